@@ -1,0 +1,225 @@
+#include "session/conexao.h"
+
+#include "session/consulta.h"
+#include "session/erros.h"
+#include "session/rotinas_host.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace cobranca {
+
+namespace {
+std::atomic<int> contadorConexoes{0};
+
+const char* const kEsquemas[][2] = {
+    {"norva.db", "NORVA"}, {"norva_fin.db", "NORVA_FIN"}, {"norva_fis.db", "NORVA_FIS"}};
+
+void executar(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw ErroBanco(q.lastError().text());
+}
+} // namespace
+
+Conexao::Conexao(QString nomeConexao)
+    : nome_(std::move(nomeConexao) + "#" + QString::number(++contadorConexoes)),
+      dialeto_(Dialeto::para(Motor::SQLite)) {}
+
+Conexao::~Conexao() {
+    close();
+}
+
+Motor Conexao::motorDe(const QString& servidor) {
+    const QString s = servidor.trimmed();
+    if (s.startsWith("postgresql://") || s.startsWith("postgres://")) return Motor::PostgreSQL;
+    if (s.startsWith("sqlite:")) return Motor::SQLite;
+    // A libpq key=value text always names at least one key.
+    if (s.contains('=') && !s.contains('/')) return Motor::PostgreSQL;
+    return Motor::SQLite;
+}
+
+bool Conexao::isOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
+
+void Conexao::open() {
+    if (isOpen()) return;
+    const Motor m = motorDe(database);
+    dialeto_ = Dialeto::para(m);
+    try {
+        if (m == Motor::SQLite) {
+            QString pasta = database.trimmed();
+            if (pasta.startsWith("sqlite:")) pasta = pasta.mid(7);
+            abrirSqlite(pasta);
+        } else {
+            abrirPostgres(database.trimmed());
+        }
+        if (afterConnect) afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// The installation is a folder with one file per schema, attached under the schema's name, and a
+// main file (instalacao.db) that holds the installation's own users. With the rollback journal (never
+// WAL) SQLite commits a transaction that spans attached files atomically through its super-journal.
+void Conexao::abrirSqlite(const QString& pasta) {
+    const QDir dir(pasta);
+    const QString principal = dir.filePath("instalacao.db");
+    if (pasta.isEmpty() || !QFileInfo::exists(principal))
+        throw ErroBanco(
+            QStringLiteral("Não foi possível abrir o banco de dados: instalação não encontrada em \"%1\".")
+                .arg(pasta));
+    db_ = QSqlDatabase::addDatabase("QSQLITE", nome_);
+    db_.setDatabaseName(principal);
+    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+    if (!db_.open()) throw ErroBanco(db_.lastError().text());
+    const QVariant h = db_.driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
+    registrarRotinasSqlite(handle);
+    executar(db_, "PRAGMA journal_mode=DELETE");
+    for (const auto& e : kEsquemas) {
+        const QString arquivo = dir.filePath(e[0]);
+        if (!QFileInfo::exists(arquivo))
+            throw ErroBanco(
+                QStringLiteral("Não foi possível abrir o banco de dados: arquivo \"%1\" não encontrado.")
+                    .arg(arquivo));
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("ATTACH DATABASE :arquivo AS %1").arg(e[1]));
+        q.bindValue(":arquivo", arquivo);
+        if (!q.exec()) throw ErroBanco(q.lastError().text());
+        executar(db_, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(e[1]));
+        executar(db_, QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(e[1]));
+    }
+    executar(db_, "PRAGMA synchronous=NORMAL");
+    // The installation checks its users like a server would; the password is bound, never in the text.
+    Consulta login(*this, "SELECT INSTALACAO_LOGIN(:usuario, :senha)");
+    login.bind("usuario", userName).bind("senha", password).exec();
+}
+
+void Conexao::abrirPostgres(const QString& servidor) {
+    db_ = QSqlDatabase::addDatabase("QPSQL", nome_);
+    QStringList opcoes;
+    if (servidor.startsWith("postgres")) {
+        const QUrl url(servidor);
+        if (!url.host().isEmpty()) db_.setHostName(url.host());
+        if (url.port() > 0) db_.setPort(url.port());
+        db_.setDatabaseName(url.path().mid(1));
+        if (!url.userName().isEmpty() && userName.isEmpty()) userName = url.userName();
+        for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+            if (k == "host")
+                db_.setHostName(v);
+            else if (k == "port")
+                db_.setPort(v.toInt());
+            else
+                opcoes << k + "=" + v;
+        }
+    } else {
+        for (const QString& par : servidor.split(' ', Qt::SkipEmptyParts)) {
+            const qsizetype eq = par.indexOf('=');
+            if (eq <= 0) continue;
+            const QString k = par.left(eq), v = par.mid(eq + 1);
+            if (k == "host")
+                db_.setHostName(v);
+            else if (k == "port")
+                db_.setPort(v.toInt());
+            else if (k == "dbname")
+                db_.setDatabaseName(v);
+            else if (k == "user" && userName.isEmpty())
+                userName = v;
+            else if (k != "password")
+                opcoes << k + "=" + v;
+        }
+    }
+    opcoes << "connect_timeout=15";
+    db_.setConnectOptions(opcoes.join(';'));
+    db_.setUserName(userName);
+    db_.setPassword(password);
+    if (!db_.open()) throw ErroBanco(db_.lastError().text());
+}
+
+void Conexao::limparCache() {
+    cache_.clear();
+}
+
+void Conexao::close() {
+    if (emTransacao_ && isOpen()) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+    emTransacao_ = false;
+    limparCache();
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome_);
+    }
+}
+
+void Conexao::iniciarTransacao() {
+    if (emTransacao_) throw Erro(QStringLiteral("Já existe uma transação em andamento."));
+    if (motor() == Motor::SQLite) {
+        executar(db_, "BEGIN IMMEDIATE");
+    } else {
+        executar(db_, "BEGIN ISOLATION LEVEL READ COMMITTED");
+    }
+    emTransacao_ = true;
+}
+
+void Conexao::commit() {
+    executar(db_, "COMMIT");
+    emTransacao_ = false;
+}
+
+void Conexao::rollback() {
+    emTransacao_ = false;
+    executar(db_, "ROLLBACK");
+}
+
+QSqlQuery* Conexao::reservar(const QString& sql, bool& doCache) {
+    if (!isOpen()) throw ErroBanco(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->second.emUso) {
+        it->second.emUso = true;
+        doCache = true;
+        return it->second.query.get();
+    }
+    auto q = std::make_unique<QSqlQuery>(db_);
+    if (!q->prepare(sql)) throw ErroBanco(q->lastError().text());
+    ++preparacoes_;
+    if (it == cache_.end()) {
+        Preparada& p = cache_[sql];
+        p.query = std::move(q);
+        p.emUso = true;
+        doCache = true;
+        return p.query.get();
+    }
+    // The cached one is busy (a statement run while its own results are being read): use a private one.
+    doCache = false;
+    return q.release();
+}
+
+void Conexao::devolver(const QString& sql, QSqlQuery* q, bool doCache) {
+    if (!doCache) {
+        q->finish();
+        delete q;
+        return;
+    }
+    // After a close the cache no longer owns (nor holds) the statement.
+    auto it = cache_.find(sql);
+    if (it == cache_.end() || it->second.query.get() != q) return;
+    q->finish();
+    it->second.emUso = false;
+}
+
+} // namespace cobranca

@@ -1,0 +1,76 @@
+#pragma once
+// The library's database connection (DBXConnection): one engine chosen by the server name, a session
+// set-up run after every connect, and a cache of prepared statements that lives as long as the link.
+#include "session/dialeto.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlDatabase>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QSqlQuery;
+
+namespace cobranca {
+
+class Conexao {
+public:
+    explicit Conexao(QString nomeConexao = QStringLiteral("OracleConnection"));
+    ~Conexao();
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    // Connection parameters, as DBSyncXE fills them.
+    QString database;
+    QString userName;
+    QString password;
+    void setParametro(const QString& nome, const QString& valor) { parametros_[nome] = valor; }
+    QString parametro(const QString& nome) const { return parametros_.value(nome); }
+
+    // Runs after every successful connect; an exception closes the connection again and propagates.
+    std::function<void(Conexao&)> afterConnect;
+
+    // "sqlite:PASTA" or a folder path: the embedded installation; "postgresql://…", "postgres://…" or a
+    // libpq "chave=valor …" text: PostgreSQL.
+    static Motor motorDe(const QString& servidor);
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    Motor motor() const { return dialeto_->motor(); }
+    const Dialeto& dialeto() const { return *dialeto_; }
+    QSqlDatabase& db() { return db_; }
+
+    // Transactions (read committed on PostgreSQL; an immediate write lock on SQLite so two writers never
+    // deadlock half-way).
+    void iniciarTransacao();
+    void commit();
+    void rollback();
+    bool emTransacao() const { return emTransacao_; }
+
+    // Prepared statements reused per connection, keyed by text. Handed out by Consulta only.
+    QSqlQuery* reservar(const QString& sql, bool& doCache);
+    void devolver(const QString& sql, QSqlQuery* q, bool doCache);
+    int preparacoes() const { return preparacoes_; }
+
+private:
+    void abrirSqlite(const QString& pasta);
+    void abrirPostgres(const QString& servidor);
+    void limparCache();
+
+    QString nome_;
+    QSqlDatabase db_;
+    QMap<QString, QString> parametros_;
+    std::unique_ptr<Dialeto> dialeto_;
+    struct Preparada {
+        std::unique_ptr<QSqlQuery> query;
+        bool emUso = false;
+    };
+    std::unordered_map<QString, Preparada> cache_;
+    bool emTransacao_ = false;
+    int preparacoes_ = 0;
+};
+
+} // namespace cobranca

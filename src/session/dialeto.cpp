@@ -1,0 +1,48 @@
+#include "session/dialeto.h"
+
+#include <QStringList>
+
+namespace cobranca {
+
+namespace {
+
+// SQLite has neither sequences nor packages: a sequence is a one-row table whose VALOR is advanced
+// inside the caller's transaction, and a routine is a C++ function registered on each connection under
+// the host name with its dots turned into underscores.
+class DialetoSqlite final : public Dialeto {
+public:
+    Motor motor() const override { return Motor::SQLite; }
+    QString proximoValor(const QString& s) const override {
+        return "UPDATE " + s + " SET VALOR = VALOR + 1 RETURNING VALOR AS SEQUENCIAL";
+    }
+    QString agora() const override { return "strftime('%Y-%m-%d %H:%M:%S','now','localtime')"; }
+    QString hoje() const override { return "date('now','localtime')"; }
+    QString rotina(const QString& n) const override { return QString(n).replace('.', '_').toUpper(); }
+    QString dataDe(const QString& e) const override { return "date(" + e + ")"; }
+};
+
+// PostgreSQL: one schema per package, so NORVA_FIN.PKG_REMESSA.X becomes norva_fin_pkg_remessa.x.
+class DialetoPostgres final : public Dialeto {
+public:
+    Motor motor() const override { return Motor::PostgreSQL; }
+    QString proximoValor(const QString& s) const override {
+        return "SELECT nextval('" + s.toLower() + "') AS SEQUENCIAL";
+    }
+    QString agora() const override { return "LOCALTIMESTAMP(0)"; }
+    QString hoje() const override { return "CURRENT_DATE"; }
+    QString rotina(const QString& n) const override {
+        QStringList partes = n.toLower().split('.');
+        if (partes.size() == 3) return partes[0] + "_" + partes[1] + "." + partes[2];
+        return partes.join('.');
+    }
+    QString dataDe(const QString& e) const override { return "CAST(" + e + " AS DATE)"; }
+};
+
+} // namespace
+
+std::unique_ptr<Dialeto> Dialeto::para(Motor m) {
+    if (m == Motor::SQLite) return std::make_unique<DialetoSqlite>();
+    return std::make_unique<DialetoPostgres>();
+}
+
+} // namespace cobranca

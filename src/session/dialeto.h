@@ -1,0 +1,38 @@
+#pragma once
+// The few pieces of SQL that differ between database engines. Everything else is written once.
+//
+// Oracle (the real host's engine) is an extension point: a DialetoOracle rendering "SEQ.NEXTVAL FROM
+// DUAL", "SYSDATE", "FETCH FIRST 1 ROWS ONLY" and the package names as they stand, opened through QOCI
+// or QODBC, is all an Oracle installation needs; no statement outside this class names an engine.
+#include <QString>
+#include <memory>
+
+namespace cobranca {
+
+enum class Motor { SQLite, PostgreSQL };
+
+class Dialeto {
+public:
+    virtual ~Dialeto() = default;
+    virtual Motor motor() const = 0;
+
+    // A statement that yields the next value of `sequencia` (e.g. "NORVA_FIN.SQ_RETORNO") in a column
+    // named SEQUENCIAL.
+    virtual QString proximoValor(const QString& sequencia) const = 0;
+    // The server's current local date-time, as an expression.
+    virtual QString agora() const = 0;
+    // The server's current date (no time), as an expression.
+    virtual QString hoje() const = 0;
+    // Appended to a SELECT to keep the first row only.
+    virtual QString primeiraLinha() const { return QStringLiteral(" LIMIT 1"); }
+    // A host routine name such as "NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_BRADESCO" as this engine calls it.
+    virtual QString rotina(const QString& nomeHost) const = 0;
+    // Digits of a text expression (NORVA.SO_NUMERO).
+    QString somenteNumeros(const QString& expr) const { return rotina("NORVA.SO_NUMERO") + "(" + expr + ")"; }
+    // Date part of a date-time expression.
+    virtual QString dataDe(const QString& expr) const = 0;
+
+    static std::unique_ptr<Dialeto> para(Motor m);
+};
+
+} // namespace cobranca
