@@ -54,6 +54,14 @@ public:
     QSqlQuery* reservar(const QString& sql, bool& doCache);
     void devolver(const QString& sql, QSqlQuery* q, bool doCache);
     int preparacoes() const { return preparacoes_; }
+    // Statements run so far, and an optional observer of their texts (never of their values): used to
+    // count statements per line and to check the order of the session set-up.
+    qint64 execucoes() const { return execucoes_; }
+    std::function<void(const QString& sql)> observador;
+    void registrarExecucao(const QString& sql) {
+        ++execucoes_;
+        if (observador) observador(sql);
+    }
 
 private:
     void abrirSqlite(const QString& pasta);
@@ -71,6 +79,7 @@ private:
     std::unordered_map<QString, Preparada> cache_;
     bool emTransacao_ = false;
     int preparacoes_ = 0;
+    qint64 execucoes_ = 0;
 };
 
 } // namespace cobranca

@@ -86,6 +86,7 @@ Consulta& Consulta::exec() {
     for (const QString& nome : esperados_)
         if (!ligados_.contains(nome))
             throw Erro(QStringLiteral("Parâmetro :%1 sem valor na instrução.").arg(nome));
+    conexao_.registrarExecucao(sql_);
     if (!q_->exec()) {
         const QString texto = q_->lastError().text();
         q_->finish();
