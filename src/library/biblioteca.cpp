@@ -56,6 +56,11 @@ void Biblioteca::exigirCarregada() {
     if (g_estado == Estado::NaoCarregada) carregar();
 }
 
+void Biblioteca::reiniciarParaTestes() {
+    finalizar();
+    g_estado = Estado::NaoCarregada;
+}
+
 QWidget* F_PesquisaGlobal7() {
     return g_pesquisa;
 }

@@ -16,6 +16,8 @@ public:
     static bool carregada();
     // Throws unless the library is loaded and LibExit has not run.
     static void exigirCarregada();
+    // Back to "not loaded" after LibExit, so one test program can run several life cycles.
+    static void reiniciarParaTestes();
 };
 
 // Connection settings text of DBSyncXE.
