@@ -2,6 +2,8 @@
 // Names are the host's with dots turned into underscores (see Dialeto::rotina).
 #include "session/rotinas_host.h"
 
+#include "db/sessao_sqlite.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <sqlite3.h>
@@ -10,18 +12,14 @@ namespace cobranca {
 
 namespace {
 
-// Per-connection session state, freed with the connection.
-struct Sessao {
-    double empresa = 0;
-};
+using db::SessaoSqlite;
 
-Sessao* sessao(sqlite3_context* ctx) {
-    return static_cast<Sessao*>(sqlite3_user_data(ctx));
+SessaoSqlite* sessao(sqlite3_context* ctx) {
+    return db::sessaoDe(ctx);
 }
 
 QByteArray texto(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? QByteArray(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QByteArray();
+    return db::textoDe(v);
 }
 
 // One value of the installation's own table (main.INSTALACAO).
@@ -50,6 +48,7 @@ void login(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "usuário/senha inválidos; logon negado", -1);
         return;
     }
+    sessao(ctx)->usuario = usuario;
     sqlite3_result_int(ctx, 1);
 }
 
@@ -93,17 +92,16 @@ void soNumero(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void registrarRotinasBancoSqlite(sqlite3* h, void* sessao);
 
 void registrarRotinasSqlite(sqlite3* h) {
-    auto* s = new Sessao;
+    auto* s = new SessaoSqlite;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(h, "INSTALACAO_LOGIN", 2, SQLITE_UTF8, nullptr, login, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(h, "INSTALACAO_LOGIN", 2, SQLITE_UTF8, s, login, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "NORVA_SET_ROLE_NORVA_USER", 1, SQLITE_UTF8, nullptr, setRole, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(h, "NORVA_SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr, setNls, nullptr,
                                nullptr, nullptr);
     // The session object is owned by the SET_EMPRESA registration and freed when the connection closes.
     sqlite3_create_function_v2(h, "NORVA_PKG_NORVA_SET_EMPRESA", 1, SQLITE_UTF8, s, setEmpresa, nullptr,
-                               nullptr, [](void* p) { delete static_cast<Sessao*>(p); });
+                               nullptr, [](void* p) { delete static_cast<SessaoSqlite*>(p); });
     sqlite3_create_function_v2(h, "NORVA_PKG_NORVA_GET_EMPRESA", 0, SQLITE_UTF8, s, getEmpresa, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(h, "NORVA_SO_NUMERO", 1, det, nullptr, soNumero, nullptr, nullptr, nullptr);

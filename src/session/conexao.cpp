@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,8 +41,9 @@ Motor Conexao::motorDe(const QString& servidor) {
     const QString s = servidor.trimmed();
     if (s.startsWith("postgresql://") || s.startsWith("postgres://")) return Motor::PostgreSQL;
     if (s.startsWith("sqlite:")) return Motor::SQLite;
-    // A libpq key=value text always names at least one key.
-    if (s.contains('=') && !s.contains('/')) return Motor::PostgreSQL;
+    // A libpq key=value text starts with a key ("host=/tmp/pg port=…" names a socket folder, not a path).
+    static const QRegularExpression chave(QStringLiteral("^[A-Za-z_]+\\s*="));
+    if (chave.match(s).hasMatch()) return Motor::PostgreSQL;
     return Motor::SQLite;
 }
 
