@@ -19,6 +19,20 @@ public:
     QString hoje() const override { return "date('now','localtime')"; }
     QString rotina(const QString& n) const override { return QString(n).replace('.', '_').toUpper(); }
     QString dataDe(const QString& e) const override { return "date(" + e + ")"; }
+    QString comoTexto(const QString& e) const override { return "CAST(" + e + " AS TEXT)"; }
+    // LIKE ignores the case of ASCII letters here; GLOB does not, and takes [x] for a literal x.
+    QString casaTrecho(const QString& e, const QString& p) const override { return e + " GLOB :" + p; }
+    QString padraoTrecho(QString texto, Trecho t) const override {
+        QString escapado;
+        for (QChar c : texto) {
+            if (c == '*' || c == '?' || c == '[')
+                escapado += QStringLiteral("[") + c + QStringLiteral("]");
+            else
+                escapado += c;
+        }
+        return (t == Trecho::Inicio ? QString() : QStringLiteral("*")) + escapado +
+               (t == Trecho::Fim ? QString() : QStringLiteral("*"));
+    }
 };
 
 // PostgreSQL: one schema per package, so NORVA_FIN.PKG_REMESSA.X becomes norva_fin_pkg_remessa.x.
@@ -36,6 +50,7 @@ public:
         return partes.join('.');
     }
     QString dataDe(const QString& e) const override { return "CAST(" + e + " AS DATE)"; }
+    QString comoTexto(const QString& e) const override { return "CAST(" + e + " AS VARCHAR)"; }
 };
 
 } // namespace

@@ -27,10 +27,28 @@ public:
     virtual QString primeiraLinha() const { return QStringLiteral(" LIMIT 1"); }
     // A host routine name such as "NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_BRADESCO" as this engine calls it.
     virtual QString rotina(const QString& nomeHost) const = 0;
+    // A host table function used as a row source in FROM (Oracle wraps the call in TABLE(...)).
+    virtual QString tabelaDeRotina(const QString& nomeHost, const QString& argumentos) const {
+        return rotina(nomeHost) + "(" + argumentos + ")";
+    }
     // Digits of a text expression (NORVA.SO_NUMERO).
     QString somenteNumeros(const QString& expr) const { return rotina("NORVA.SO_NUMERO") + "(" + expr + ")"; }
     // Date part of a date-time expression.
     virtual QString dataDe(const QString& expr) const = 0;
+
+    // Any column as text, so a search can compare a number or a date as it would a name.
+    virtual QString comoTexto(const QString& expr) const { return "CAST(" + expr + " AS VARCHAR(4000))"; }
+    // A case-sensitive "starts with", "ends with" or "contains" test of `expr` against the parameter
+    // :`parametro`, bound to padraoTrecho(texto, …): the text's own characters never act as wildcards.
+    enum class Trecho { Inicio, Fim, Meio };
+    virtual QString casaTrecho(const QString& expr, const QString& parametro) const {
+        return expr + " LIKE :" + parametro + " ESCAPE '!'";
+    }
+    virtual QString padraoTrecho(QString texto, Trecho t) const {
+        texto.replace("!", "!!").replace("%", "!%").replace("_", "!_");
+        return (t == Trecho::Inicio ? QString() : QStringLiteral("%")) + texto +
+               (t == Trecho::Fim ? QString() : QStringLiteral("%"));
+    }
 
     static std::unique_ptr<Dialeto> para(Motor m);
 };

@@ -1,5 +1,6 @@
 #include "text/dialogs.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 namespace cobranca {
@@ -64,14 +65,18 @@ int DialogsRoteiro::confirmar(const QString& texto, const QString& titulo) {
     return respostas.isEmpty() ? BotaoNao : respostas.takeFirst();
 }
 
-QString DialogsRoteiro::abrirArquivo(const QString& titulo, const QString&, const QString&) {
-    exibidas.append({QString(), -1, titulo});
+QString DialogsRoteiro::abrirArquivo(const QString& titulo, const QString& filtro, const QString&) {
+    exibidas.append({QString(), -1, titulo, filtro});
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
 }
 
-QString DialogsRoteiro::salvarArquivo(const QString& titulo, const QString&, const QString&) {
-    exibidas.append({QString(), -1, titulo});
-    return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
+QString DialogsRoteiro::salvarArquivo(const QString& titulo, const QString& filtro,
+                                      const QString& extensaoPadrao) {
+    exibidas.append({QString(), -1, titulo, filtro});
+    QString nome = arquivos.isEmpty() ? QString() : arquivos.takeFirst();
+    if (!nome.isEmpty() && !extensaoPadrao.isEmpty() && QFileInfo(nome).suffix().isEmpty())
+        nome += "." + extensaoPadrao;
+    return nome;
 }
 
 } // namespace cobranca

@@ -50,10 +50,13 @@ public:
         QString texto;
         int tipo;
         QString titulo;
+        QString filtro; // file dialogs only
     };
     QList<Exibida> exibidas;
     QList<int> respostas; // consumed by confirmations, in order; BotaoNao when exhausted
-    QStringList arquivos; // consumed by file dialogs, in order; "" when exhausted
+    // consumed by file dialogs, in order; "" when exhausted. A save dialog adds its default extension to a
+    // name that has none, as the real dialog does.
+    QStringList arquivos;
     int mensagem(const QString& texto, int tipo) override;
     int confirmar(const QString& texto, const QString& titulo) override;
     QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) override;
