@@ -1,0 +1,505 @@
+// The Bradesco CNAB 400 layout: Bradesco itself and the funds, factoring companies and small banks that
+// register their titles through it. Every member is the reference with some fields replaced.
+#include "remessa/comum.h"
+#include "remessa/escritor.h"
+#include "session/erros.h"
+#include "text/campos.h"
+
+#include <QLocale>
+#include <cmath>
+#include <deque>
+
+namespace cobranca::remessa {
+
+namespace {
+
+enum Memo { kIdentificacao = 0, kEnderecoAvalista = 1 };
+
+QString nossoNumero(QStringView valor, Contexto&) {
+    const QString x = MaiusculasAZ(valor.trimmed());
+    if (x.isEmpty() || x == u"." || x == u"0") return QStringLiteral("000000000000");
+    return x;
+}
+
+QString emissorBoleto(QStringView, Contexto& c) {
+    return c.inteiro("IMPRIME_BOLETO") == 1 ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+QString multa(QStringView percentual, Contexto&) {
+    if (Contexto::lerNumero(percentual) > 0) return u'2' + FormataCampo(percentual, u'N', 4, true);
+    return QStringLiteral("00000");
+}
+
+// Bocom BBM sends the percentage itself, as four digits with two implied decimals.
+QString multaBocom(QStringView, Contexto& c) {
+    if (c.numero("VALOR_MULTA") <= 0) return QStringLiteral("00000");
+    const double centesimos = std::round(c.numero("PORCENTAGEM_MULTA") * 100);
+    return u'2' + CompletaZeros(QString::number(qint64(centesimos)), 4);
+}
+
+QString especie(QStringView valor, Contexto&) {
+    if (valor == u"DM") return QStringLiteral("01");
+    if (valor == u"NP") return QStringLiteral("02");
+    return QStringLiteral("99");
+}
+
+QString especieBocom(QStringView valor, Contexto& c) {
+    if (valor == u"RC") return QStringLiteral("05");
+    if (valor == u"DS") return QStringLiteral("12");
+    return especie(valor, c);
+}
+
+QString aceite(QStringView valor, Contexto&) {
+    return valor == u"S" ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+// Writers that read the amounts as numbers and write the number back.
+QString descontoNumero(QStringView, Contexto& c) {
+    if (descontoSomaAbatimento(c)) return digitos(c.numero("VALOR_DESCONTO") + c.numero("VALOR_ABATIMENTO"));
+    return digitos(c.numero("VALOR_DESCONTO"));
+}
+QString abatimentoNumero(QStringView, Contexto& c) {
+    return descontoSomaAbatimento(c) ? QStringLiteral("0") : digitos(c.numero("VALOR_ABATIMENTO"));
+}
+
+// Vale Cred takes discount and rebate off the amount instead of sending them.
+QString valorLiquidoValeCred(QStringView valor, Contexto& c) {
+    if (!descontoSomaAbatimento(c)) return valor.toString();
+    return SomenteNumeros(
+        digitos(c.numero("VALOR") - c.numero("VALOR_DESCONTO") - c.numero("VALOR_ABATIMENTO")));
+}
+QString seSemDescontoValeCred(QStringView valor, Contexto& c) {
+    return descontoSomaAbatimento(c) ? QStringLiteral("0") : valor.toString();
+}
+
+QString enderecoSifra(QStringView, Contexto& c) {
+    QString r = primeiros(c.texto("ENDERECO_CLIENTE"), 26).toString();
+    r += u' ';
+    r += primeiros(c.texto("CIDADE_CLIENTE"), 10);
+    r += u' ';
+    r += primeiros(c.texto("UF_CLIENTE"), 2);
+    return r;
+}
+
+QString sacadorOuribank(QStringView, Contexto& c) {
+    if (c.inteiro("IMPRIME_SACADOR_AVALISTA") != 1) return QString();
+    QString r = FormataCampo(c.texto("INSCRICAO_EMPRESA_SACADOR"), u'N', 14, true);
+    r += u' ';
+    r += c.texto("SACADOR_AVALISTA");
+    return r;
+}
+
+bool detalhe444(Contexto& c) {
+    return c.inteiro("LAYOUT_REMESSA") == 2;
+}
+
+bool notaSemDetalhe444(Contexto& c) {
+    return !c.nulo("NOTA_SAIDA") && !detalhe444(c);
+}
+
+bool temEnderecoAvalista(Contexto& c) {
+    return !c.memo[kEnderecoAvalista].trimmed().isEmpty();
+}
+
+QStringView colunaDe(DataSetRemessa& d, const char* nome) {
+    const int i = d.indiceColuna(QString::fromLatin1(nome));
+    if (i < 0) {
+        const QString texto = QStringLiteral("Campo '%1' não encontrado.").arg(QLatin1StringView(nome));
+        throw Erro(d.nomeDataSet().isEmpty() ? texto : d.nomeDataSet() + QStringLiteral(": ") + texto);
+    }
+    return d.texto(i);
+}
+
+// The company identification at the bank is taken once, from the first row.
+void prepararBradesco(Contexto& c) {
+    c.memo[kIdentificacao] = FormataCampo(c.texto("CARTEIRA_IMPRESSAO"), u'N', 4, true) +
+                             FormataCampo(c.texto("PREFIXO_AGENCIA"), u'N', 5, true) +
+                             FormataCampo(c.texto("CONTA_CORRENTE"), u'N', 7, true) +
+                             FormataCampo(c.texto("DIGITO_CONTA_CORRENTE"), u'N', 1, true);
+}
+
+// The guarantor's address is looked up once, for the first row's guarantor.
+void prepararRegistro7(Contexto& c) {
+    prepararBradesco(c);
+    ConsultaRemessa& q = c.job.Q_BradescoRegistro7();
+    q.close();
+    q.setParametro(QStringLiteral("CNPJ"), c.texto("CPF_CNPJ_AVALISTA").toString());
+    q.open();
+    QString endereco;
+    if (!q.eof())
+        for (const char* coluna : {"endereco", "cep", "cidade", "uf"}) endereco += colunaDe(q, coluna);
+    q.close();
+    c.memo[kEnderecoAvalista] = endereco;
+}
+
+const Registro& cabecalho() {
+    static const Registro r{QStringLiteral("cabeçalho"),
+                            400,
+                            {
+                                {1, 1, u"0"},
+                                {2, 2, u"1"},
+                                {3, 9, u"REMESSA"},
+                                {10, 11, u"01"},
+                                {12, 26, A(15, texto(u"COBRANCA"))},
+                                {27, 46, N(20, "CODIGO_EMPRESA_BANCO")},
+                                {47, 76, A(30, "NOME_EMPRESA").maiusculas().limpa()},
+                                {77, 94, A(18, texto(u"237BRADESCO"))},
+                                {95, 100, N(6, "DATA_REMESSA")},
+                                {101, 108, espacos},
+                                {109, 110, u"MX"},
+                                {111, 117, N(7, "NUMERO_REMESSA")},
+                                {118, 394, espacos},
+                                {395, 400, u"000001"},
+                            }};
+    return r;
+}
+
+const Registro& detalhe() {
+    static const Registro r{
+        QStringLiteral("detalhe"),
+        400,
+        {
+            {1, 1, u"1"},
+            {2, 6, u"00000"},
+            {7, 7, u"0"},
+            {8, 12, u"00000"},
+            {13, 19, u"0000000"},
+            {20, 20, u"0"},
+            {21, 37, N(17, memo(kIdentificacao))},
+            {38, 62, A(25, "SEU_NUMERO").maiusculas()},
+            {63, 65, u"000"},
+            {66, 70, N(5, calc(multa, "PORCENTAGEM_MULTA_CHAR"))},
+            {71, 82, A(12, calc(nossoNumero, "NOSSO_NUMERO")).maiusculas()},
+            {83, 92, u"0000000000"},
+            {93, 93, A(1, calc(emissorBoleto))},
+            {94, 94, u"N"},
+            {95, 104, espacos},
+            {105, 105, espacos},
+            {106, 106, u"2"},
+            {107, 108, espacos},
+            {109, 110, N(2, "CODIGO_INSTRUCAO_COBRANCA")},
+            {111, 120, A(10, "NUMERO_TITULO").maiusculas()},
+            {121, 126, N(6, "DATA_VENCIMENTO")},
+            {127, 139, N(13, "VALOR")},
+            {140, 142, u"000"},
+            {143, 147, u"00000"},
+            {148, 149, A(2, calc(especie, "ESPECIE_BOLETO"))},
+            {150, 150, A(1, calc(aceite, "ACEITE_COBRANCA"))},
+            {151, 156, N(6, "DATA_EMISSAO")},
+            {157, 158, N(2, "INSTRUCAO_1")},
+            {159, 160, N(2, "INSTRUCAO_2")},
+            {161, 173, N(13, "VALOR_MORA_DIARIA")},
+            {174, 179, N(6, "DATA_DESCONTO")},
+            {180, 192, N(13, calc(descontoOuSoma))},
+            {193, 205, zeros},
+            {206, 218, N(13, calc(abatimentoOuZero))},
+            {219, 220, N(2, "TIPO_INSCRICAO_CLIENTE")},
+            {221, 234, N(14, "CPF_CNPJ_CLIENTE")},
+            {235, 274, A(40, "RAZAO_SOCIAL_CLIENTE").maiusculas().limpa()},
+            {275, 299, A(25, "ENDERECO_CLIENTE_FORMATADO").maiusculas().limpa()},
+            {300, 312, A(13, "CIDADE_CLIENTE").maiusculas().limpa()},
+            {313, 314, A(2, "UF_CLIENTE").maiusculas().limpa()},
+            {315, 326, espacos},
+            {327, 334, N(8, "CEP_CLIENTE")},
+            {335, 394, A(60, calc(seImprimeSacador, "SACADOR_AVALISTA")).maiusculas().limpa()},
+            {395, 400, N(6, "SEQUENCIAL_LINHA")},
+        }};
+    return r;
+}
+
+// The electronic-invoice key that makes the detail 444 characters long.
+const Registro& cauda444() {
+    static const Registro r{QStringLiteral("detalhe 444"), 444, {{401, 444, Z(44, "CHAVE_ACESSO_NFE")}}, 401};
+    return r;
+}
+
+const Registro& trailer() {
+    static const Registro r{QStringLiteral("trailer"),
+                            400,
+                            {
+                                {1, 1, u"9"},
+                                {2, 394, espacos},
+                                {395, 400, N(6, "TOTAL_LINHAS")},
+                            }};
+    return r;
+}
+
+const Registro& registro7() {
+    static const Registro r{QStringLiteral("endereço do avalista"),
+                            400,
+                            {
+                                {1, 1, u"7"},
+                                {2, 76, raw(memo(kEnderecoAvalista))},
+                                {77, 366, espacos},
+                                {367, 369, N(3, "CARTEIRA_IMPRESSAO")},
+                                {370, 374, N(5, "PREFIXO_AGENCIA")},
+                                {375, 381, N(7, "CONTA_CORRENTE")},
+                                {382, 382, N(1, "DIGITO_CONTA_CORRENTE")},
+                                {383, 394, zeros},
+                                {395, 400, N(6, contador())},
+                            }};
+    return r;
+}
+
+const Registro& nota4() {
+    static const Registro r{QStringLiteral("nota fiscal 4"),
+                            400,
+                            {
+                                {1, 1, u"4"},
+                                {2, 45, S(44, "CHAVE_ACESSO_NFE")},
+                                {46, 47, u"01"},
+                                {48, 49, u"01"},
+                                {50, 394, espacos},
+                                {395, 400, Z(6, contador())},
+                            }};
+    return r;
+}
+
+const Registro& nota2() {
+    static const Registro r{QStringLiteral("nota fiscal 2"),
+                            400,
+                            {
+                                {1, 1, u"2"},
+                                {2, 81, espacos},
+                                {82, 125, S(44, "CHAVE_ACESSO_NFE")},
+                                {126, 394, espacos},
+                                {395, 400, Z(6, contador())},
+                            }};
+    return r;
+}
+
+// Replacement groups several members share.
+std::vector<Campo> endereco40() {
+    return {{275, 314, A(40, "ENDERECO_CLIENTE").maiusculas().limpa()}};
+}
+std::vector<Campo> avalista() {
+    return {
+        {335, 349, N(15, "CPF_CNPJ_AVALISTA")},
+        {350, 351, espacos},
+        {352, 394, A(43, "SACADOR_AVALISTA_PREENCHIDO").maiusculas().limpa()},
+    };
+}
+std::vector<Campo> nossoNumeroBradesco() {
+    return {{71, 82, A(12, calc(nossoNumero, "NOSSO_NUMERO_BRADESCO")).maiusculas()}};
+}
+std::vector<Campo> notaSaida() {
+    return {{95, 104, S(10, "NOTA_SAIDA").primeiros(10)}};
+}
+std::vector<Campo> descontoEmNumeros() {
+    return {{180, 192, N(13, calc(descontoNumero))}, {206, 218, N(13, calc(abatimentoNumero))}};
+}
+std::vector<Campo> bancoNoCabecalho(const char16_t* banco) {
+    return {{77, 94, A(18, texto(banco))}};
+}
+std::vector<Campo> juntar(std::initializer_list<std::vector<Campo>> grupos) {
+    std::vector<Campo> r;
+    for (const auto& g : grupos) r.insert(r.end(), g.begin(), g.end());
+    return r;
+}
+
+enum class Extra { Nenhum, Registro7, Nota4, Nota2 };
+
+struct Membro {
+    QString nome;
+    QString banco240; // wording of the CNAB 240 refusal
+    QString banco;    // wording of the other refusal
+    bool aceita444;   // item 2 ("CNAB 444") writes the same file as item 1
+    std::vector<Campo> cabecalho;
+    std::vector<Campo> detalhe;
+    bool cauda444; // LAYOUT_REMESSA 2 adds the invoice key to the detail
+    bool contador; // records numbered by the writer, not from the dataset
+    Extra extra;
+};
+
+const std::vector<Membro>& membros() {
+    const QString bradesco = QStringLiteral("o Banco Bradesco");
+    static const std::vector<Membro> m{
+        {QStringLiteral("bradesco"), bradesco, bradesco, true, {}, {}, true, false, Extra::Nenhum},
+        {QStringLiteral("bradesco_sacador"),
+         bradesco,
+         bradesco,
+         true,
+         {},
+         juntar({endereco40(), avalista()}),
+         true,
+         false,
+         Extra::Nenhum},
+        {QStringLiteral("bradesco_factoring"),
+         bradesco,
+         bradesco,
+         false,
+         {},
+         juntar({endereco40(), descontoEmNumeros()}),
+         false,
+         false,
+         Extra::Nenhum},
+        {QStringLiteral("sulinvest"),
+         bradesco,
+         bradesco,
+         false,
+         {},
+         juntar({endereco40(),
+                 descontoEmNumeros(),
+                 {{335, 394, A(60, calc(seImprimeSacador, "FONE_CLIENTE")).maiusculas().limpa()}}}),
+         false,
+         false,
+         Extra::Nenhum},
+        {QStringLiteral("athena"), QStringLiteral("o Banco Athena"), QStringLiteral("o Banco Athena"), true,
+         bancoNoCabecalho(u"000ATHENABANCO"),
+         juntar({{{21, 37, zeros}}, nossoNumeroBradesco(), endereco40(), avalista()}), true, true,
+         Extra::Nenhum},
+        {QStringLiteral("vale_cred"),
+         QStringLiteral("a factoring Vale Cred"),
+         QStringLiteral("a Factoring Vale Cred"),
+         false,
+         {},
+         {
+             {63, 65, u"237"},
+             {127, 139, N(13, calc(valorLiquidoValeCred, "VALOR"))},
+             {150, 150, u"N"},
+             {174, 179, N(6, calc(seSemDescontoValeCred, "DATA_DESCONTO"))},
+             {180, 192, N(13, calc(seSemDescontoValeCred, "VALOR_DESCONTO"))},
+             {206, 218, N(13, calc(seSemDescontoValeCred, "VALOR_ABATIMENTO"))},
+             {275, 314, A(40, "ENDERECO_CLIENTE")},
+         },
+         false,
+         false,
+         Extra::Nenhum},
+        {QStringLiteral("sifra_bradesco"),
+         bradesco,
+         bradesco,
+         true,
+         {},
+         juntar({nossoNumeroBradesco(),
+                 notaSaida(),
+                 {{275, 314, A(40, calc(enderecoSifra)).maiusculas().limpa()}}}),
+         true,
+         true,
+         Extra::Nota4},
+        {QStringLiteral("ouribank"), QStringLiteral("o Banco Ouribank"), QStringLiteral("o Banco OuriBank"),
+         true, bancoNoCabecalho(u"712Banco Ouribank"),
+         juntar({nossoNumeroBradesco(),
+                 notaSaida(),
+                 {
+                     {275, 312, A(38, "ENDERECO_CLIENTE").primeiros(38).maiusculas().limpa()},
+                     {313, 324, A(12, "CIDADE_CLIENTE").primeiros(12).maiusculas().limpa()},
+                     {325, 326, A(2, "UF_CLIENTE").primeiros(2).maiusculas().limpa()},
+                     {335, 394, A(60, calc(sacadorOuribank)).maiusculas().limpa()},
+                 }}),
+         true, true, Extra::Nota2},
+        {QStringLiteral("bradesco_sacador_registro7"),
+         bradesco,
+         bradesco,
+         true,
+         {},
+         juntar({endereco40(), avalista()}),
+         true,
+         true,
+         Extra::Registro7},
+        {QStringLiteral("finaxis"), QStringLiteral("o Banco Finaxis"), QStringLiteral("o Banco Finaxis"),
+         true, bancoNoCabecalho(u"094FINAXIS"), juntar({endereco40(), avalista()}), true, true,
+         Extra::Registro7},
+        {QStringLiteral("uy3"), QStringLiteral("o Banco UY3"), QStringLiteral("o Banco UY3"), true,
+         bancoNoCabecalho(u"457UY3"), avalista(), true, true, Extra::Registro7},
+        {QStringLiteral("qi_quata"), QStringLiteral("o Banco QI SCD"), QStringLiteral("o Banco QI SCD"), true,
+         juntar({bancoNoCabecalho(u"329QI SCD"), {{27, 46, A(20, "IDENTIFICACAO_EMPRESA_COBRANCA")}}}),
+         juntar({endereco40(), avalista()}), true, true, Extra::Registro7},
+        {QStringLiteral("bocombbm"),
+         QStringLiteral("o Banco Bocom BBM"),
+         QStringLiteral("o Banco Bocom BBM"),
+         true,
+         {
+             {12, 26, u"COBRANCA       "},
+             {27, 46, Z(20, "IDENTIFICACAO_EMPRESA_COBRANCA").primeiros(20)},
+             {47, 76, T(30, "NOME_EMPRESA")},
+             {77, 94, S(18, texto(u"033SANTANDER"))},
+             {95, 100, Z(6, "DATA_REMESSA")},
+         },
+         juntar({endereco40(),
+                 avalista(),
+                 {
+                     {63, 65, u"033"},
+                     {66, 70, S(5, calc(multaBocom))},
+                     {95, 106, espacos},
+                     {107, 108, u"01"},
+                     {148, 149, A(2, calc(especieBocom, "ESPECIE_BOLETO"))},
+                 }}),
+         true,
+         true,
+         Extra::Registro7},
+    };
+    return m;
+}
+
+struct Montado {
+    Registro cabecalho, detalhe, trailer;
+    Leiaute leiaute;
+    Variante variante;
+};
+
+} // namespace
+
+const Variante& varianteBradesco(const QString& nome) {
+    static const std::deque<Montado> montados = [] {
+        std::deque<Montado> d;
+        for (const Membro& m : membros()) {
+            Montado& x = d.emplace_back();
+            std::vector<Campo> det = m.detalhe, trl;
+            if (m.contador) {
+                det.push_back({395, 400, N(6, contador())});
+                trl.push_back({395, 400, N(6, contador())});
+            }
+            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
+            x.detalhe = alterarRegistro(detalhe(), det);
+            x.trailer = alterarRegistro(trailer(), trl);
+            Passo porTitulo{&x.detalhe};
+            if (m.cauda444) {
+                porTitulo.cauda = &cauda444();
+                porTitulo.caudaQuando = detalhe444;
+            }
+            x.leiaute.cabecalho = {Passo{&x.cabecalho}};
+            x.leiaute.porLinha = {porTitulo};
+            switch (m.extra) {
+            case Extra::Registro7:
+                x.leiaute.porLinha.push_back({&registro7(), temEnderecoAvalista});
+                x.variante.preparar = prepararRegistro7;
+                break;
+            case Extra::Nota4:
+                x.leiaute.porLinha.push_back({&nota4(), notaSemDetalhe444});
+                break;
+            case Extra::Nota2:
+                x.leiaute.porLinha.push_back({&nota2(), notaSemDetalhe444});
+                break;
+            case Extra::Nenhum:
+                break;
+            }
+            x.leiaute.trailer = {Passo{&x.trailer}};
+            x.variante.nome = m.nome;
+            x.variante.banco = m.banco;
+            x.variante.banco240 = m.banco240;
+            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
+            if (m.aceita444) x.variante.itens.push_back({LayoutCnab444, &x.leiaute});
+            if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
+        }
+        return d;
+    }();
+    for (const Montado& m : montados)
+        if (m.variante.nome == nome) return m.variante;
+    throw std::logic_error("variante desconhecida da família Bradesco");
+}
+
+} // namespace cobranca::remessa
+
+REMESSA_EXPORTA(bradesco, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(bradesco_sacador, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(bradesco_factoring, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(sulinvest, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(athena, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(vale_cred, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(sifra_bradesco, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(ouribank, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(bradesco_sacador_registro7, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(finaxis, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(bocombbm, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(qi_quata, cobranca::remessa::varianteBradesco)
+REMESSA_EXPORTA(uy3, cobranca::remessa::varianteBradesco)

@@ -1,0 +1,382 @@
+#include "remessa/escritor.h"
+
+#include "session/erros.h"
+#include "text/campos.h"
+#include "text/dialogs.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace cobranca::remessa {
+
+namespace {
+
+constexpr size_t kColunas = 128; // power of two; a writer reads far fewer distinct columns
+
+inline size_t espalhar(const char* p) {
+    return size_t((reinterpret_cast<std::uintptr_t>(p) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
+}
+
+inline bool espacoOuControle(char16_t c) {
+    return c <= 32;
+}
+
+QStringView aparar(QStringView t) {
+    qsizetype i = 0, f = t.size();
+    while (i < f && espacoOuControle(t[i].unicode())) ++i;
+    while (f > i && espacoOuControle(t[f - 1].unicode())) --f;
+    return t.sliced(i, f - i);
+}
+
+inline void copiar(char16_t* d, QStringView v, bool maiusculo, bool limpo) {
+    const char16_t* s = v.utf16();
+    const qsizetype n = v.size();
+    if (!maiusculo && !limpo) {
+        std::memcpy(d, s, size_t(n) * sizeof(char16_t));
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = s[i];
+        if (maiusculo) c = maiusculaAZ(c);
+        if (limpo) c = TrocaCaractereEspecial(c);
+        d[i] = c;
+    }
+}
+
+inline void preencher(char16_t* d, qsizetype n, char16_t c) {
+    for (qsizetype i = 0; i < n; ++i) d[i] = c;
+}
+
+} // namespace
+
+// Column indexes of one record for this run's dataset: resolved on first use, so a column is looked up
+// by name once per job and a missing one fails only where the record reads it.
+struct Contexto::Compilado {
+    const Registro* registro;
+    std::vector<int> colunas; // -2: the field reads no column; -1: the dataset lacks it
+};
+
+const Leiaute* Variante::leiautePara(int item) const {
+    for (const ItemAceito& i : itens)
+        if (i.item == item) return i.leiaute;
+    return nullptr;
+}
+
+QString Variante::recusa(int item) const {
+    for (const RecusaPropria& r : recusas)
+        if (r.item == item) return r.texto;
+    if (item == LayoutCnab240Febraban)
+        return QStringLiteral("Layout \"CNAB240\" não disponível para %1.")
+            .arg(banco240.isEmpty() ? banco : banco240);
+    return QStringLiteral("Layout não disponível para %1.").arg(banco);
+}
+
+Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemessa& a)
+    : job(j), dados(d), arquivo(a), colunas_(kColunas) {
+    linha_.reserve(1024);
+}
+
+Contexto::~Contexto() = default;
+
+int Contexto::indice(const char* coluna) {
+    size_t i = espalhar(coluna) & (colunas_.size() - 1);
+    while (colunas_[i].chave && colunas_[i].chave != coluna) i = (i + 1) & (colunas_.size() - 1);
+    if (colunas_[i].chave) return colunas_[i].indice;
+    size_t usadas = 0;
+    for (const Entrada& e : colunas_) usadas += e.chave != nullptr;
+    if (2 * (usadas + 1) > colunas_.size()) {
+        std::vector<Entrada> antigas(colunas_.size() * 2);
+        antigas.swap(colunas_);
+        for (const Entrada& e : antigas)
+            if (e.chave) {
+                size_t k = espalhar(e.chave) & (colunas_.size() - 1);
+                while (colunas_[k].chave) k = (k + 1) & (colunas_.size() - 1);
+                colunas_[k] = e;
+            }
+        return indice(coluna);
+    }
+    colunas_[i] = {coluna, dados.indiceColuna(QString::fromLatin1(coluna))};
+    return colunas_[i].indice;
+}
+
+void Contexto::colunaAusente(const char* coluna) const {
+    const QString ds = dados.nomeDataSet();
+    const QString texto = QStringLiteral("Campo '%1' não encontrado.").arg(QLatin1StringView(coluna));
+    throw Erro(ds.isEmpty() ? texto : ds + QStringLiteral(": ") + texto);
+}
+
+QStringView Contexto::texto(const char* coluna) {
+    const int i = indice(coluna);
+    if (i < 0) colunaAusente(coluna);
+    return dados.texto(i);
+}
+
+bool Contexto::nulo(const char* coluna) {
+    const int i = indice(coluna);
+    if (i < 0) colunaAusente(coluna);
+    return dados.nulo(i);
+}
+
+double Contexto::lerNumero(QStringView t) {
+    const QStringView a = aparar(t);
+    if (a.isEmpty()) return 0;
+    char buf[64];
+    if (a.size() >= qsizetype(sizeof buf)) throw Erro(QStringLiteral("'%1' não é um número válido.").arg(t));
+    qsizetype n = 0;
+    for (QChar c : a) {
+        const char16_t u = c.unicode();
+        buf[n++] = u == u',' ? '.' : (u < 128 ? char(u) : '?');
+    }
+    double v = 0;
+    const char* inicio = buf[0] == '+' ? buf + 1 : buf;
+    const auto [fim, ec] = std::from_chars(inicio, buf + n, v);
+    if (ec != std::errc() || fim != buf + n)
+        throw Erro(QStringLiteral("'%1' não é um número válido.").arg(t));
+    return v;
+}
+
+qint64 Contexto::lerInteiro(QStringView t) {
+    // Whole digits are by far the common case and need no floating point.
+    const QStringView a = aparar(t);
+    if (!a.isEmpty() && a.size() <= 18) {
+        qint64 v = 0;
+        bool soDigitos = true;
+        for (QChar c : a) {
+            if (c < u'0' || c > u'9') {
+                soDigitos = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (soDigitos) return v;
+    }
+    return qint64(std::nearbyint(lerNumero(t)));
+}
+
+const Contexto::Compilado& Contexto::compilado(const Registro& r) {
+    for (const auto& c : compilados_)
+        if (c->registro == &r) return *c;
+    auto c = std::make_unique<Compilado>();
+    c->registro = &r;
+    c->colunas.reserve(r.campos.size());
+    for (const Campo& campo : r.campos)
+        c->colunas.push_back(campo.regra.fonte.tipo == Fonte::Coluna ? indice(campo.regra.fonte.coluna) : -2);
+    compilados_.push_back(std::move(c));
+    return *compilados_.back();
+}
+
+void Contexto::montar(const Registro& r, bool& variou) {
+    const Compilado& comp = compilado(r);
+    const size_t total = r.campos.size();
+    for (size_t i = 0; i < total; ++i) {
+        const Campo& campo = r.campos[i];
+        const Regra& g = campo.regra;
+        const Fonte& f = g.fonte;
+        QStringView v;
+        switch (f.tipo) {
+        case Fonte::Coluna: {
+            const int c = comp.colunas[i];
+            if (c < 0) colunaAusente(f.coluna);
+            v = dados.texto(c);
+            break;
+        }
+        case Fonte::Texto:
+            v = f.texto;
+            break;
+        case Fonte::Contador: {
+            char buf[16];
+            const auto res = std::to_chars(buf, buf + sizeof buf, contador);
+            const qsizetype n = res.ptr - buf;
+            for (qsizetype k = 0; k < n; ++k) numero_[k] = char16_t(buf[k]);
+            v = QStringView(numero_, n);
+            break;
+        }
+        case Fonte::Memo:
+            v = memo[size_t(f.memo)];
+            break;
+        case Fonte::Nenhuma:
+            break;
+        }
+        QString calculado;
+        if (f.calculo) {
+            calculado = f.calculo(v, *this);
+            v = calculado;
+        }
+        if (g.aparado) v = aparar(v);
+        if (g.k > 0 && v.size() > g.k) v = v.first(g.k);
+
+        const qsizetype antes = linha_.size();
+        const int largura = campo.largura();
+        auto reservar = [this, antes](qsizetype n) {
+            linha_.resize(antes + n);
+            return reinterpret_cast<char16_t*>(linha_.data()) + antes;
+        };
+        switch (g.ajuste) {
+        case Ajuste::Literal:
+        case Ajuste::Raw:
+            copiar(reservar(v.size()), v, g.maiusculo, g.limpo);
+            break;
+        case Ajuste::Espacos:
+            preencher(reservar(largura), largura, u' ');
+            break;
+        case Ajuste::Zeros:
+            preencher(reservar(largura), largura, u'0');
+            break;
+        case Ajuste::Z: {
+            const qsizetype falta = std::max<qsizetype>(0, g.n - v.size());
+            char16_t* d = reservar(falta + v.size());
+            preencher(d, falta, u'0');
+            copiar(d + falta, v, g.maiusculo, g.limpo);
+            break;
+        }
+        case Ajuste::S: {
+            const qsizetype falta = std::max<qsizetype>(0, g.n - v.size());
+            char16_t* d = reservar(v.size() + falta);
+            copiar(d, v, g.maiusculo, g.limpo);
+            preencher(d + v.size(), falta, u' ');
+            break;
+        }
+        case Ajuste::N:
+        case Ajuste::A: {
+            v = aparar(v);
+            if (v.size() > g.n) v = v.first(g.n);
+            const qsizetype falta = g.n - v.size();
+            char16_t* d = reservar(g.n);
+            if (g.ajuste == Ajuste::N) {
+                preencher(d, falta, u'0');
+                copiar(d + falta, v, g.maiusculo, g.limpo);
+            } else {
+                copiar(d, v, g.maiusculo, g.limpo);
+                preencher(d + v.size(), falta, u' ');
+            }
+            break;
+        }
+        }
+        if (linha_.size() - antes != largura) {
+            if (!g.comprimentoVariavel())
+                throw std::logic_error(QStringLiteral("%1: campo %2–%3 com %4 caracteres")
+                                           .arg(r.nome)
+                                           .arg(campo.de)
+                                           .arg(campo.ate)
+                                           .arg(linha_.size() - antes)
+                                           .toStdString());
+            variou = true;
+        }
+    }
+}
+
+void Contexto::escrever(const Registro& r, const Registro* cauda) {
+    linha_.resize(0);
+    bool variou = false;
+    const Registro* atual = &r;
+    try {
+        montar(r, variou);
+        if (cauda) {
+            atual = cauda;
+            montar(*cauda, variou);
+        }
+    } catch (...) {
+        if (atual->gravaParcialAoFalhar) arquivo.escreverParcial(linha_);
+        throw;
+    }
+    // With no field wider or narrower than its positions the line has its layout's length; anything
+    // else is a fault of the table, not of the data.
+    const int esperado = cauda ? cauda->comprimento : r.comprimento;
+    if (!variou && linha_.size() != esperado)
+        throw std::logic_error(QStringLiteral("%1: registro com %2 caracteres, esperado %3")
+                                   .arg(r.nome)
+                                   .arg(linha_.size())
+                                   .arg(esperado)
+                                   .toStdString());
+    arquivo.escreverRegistro(linha_);
+    ++contador;
+}
+
+namespace {
+
+void executar(const Passo& p, Contexto& c) {
+    if (p.quando && !p.quando(c)) return;
+    if (p.acao) {
+        p.acao(c);
+        return;
+    }
+    const bool comCauda = p.cauda && (!p.caudaQuando || p.caudaQuando(c));
+    c.escrever(*p.registro, comCauda ? p.cauda : nullptr);
+}
+
+} // namespace
+
+void gerarRemessa(TF_ArquivoRemessaDetalhe** referencia, const Variante& v) {
+    if (!referencia || !*referencia) throw Erro(QStringLiteral("Remessa sem janela de origem."));
+    TF_ArquivoRemessaDetalhe& job = **referencia;
+    ArquivoRemessa arquivo(job.NomeArquivoRemessa());
+    DataSetRemessa& dados = v.dataset ? v.dataset(job) : job.qryRemessaCNAB400();
+    try {
+        Contexto c(job, dados, arquivo);
+        dados.first();
+        const int item = job.rgLayoutItemIndex();
+        const Leiaute* leiaute = v.leiautePara(item);
+        if (!leiaute) {
+            job.Mensagem(v.recusa(item), erro);
+            arquivo.fechar();
+            return;
+        }
+        if (v.verificar && !v.verificar(c)) {
+            arquivo.fechar();
+            return;
+        }
+        if (v.preparar) v.preparar(c);
+        for (const Passo& p : leiaute->cabecalho) executar(p, c);
+        for (; !dados.eof(); dados.next())
+            for (const Passo& p : leiaute->porLinha) executar(p, c);
+        if (leiaute->voltarAoPrimeiroAntesDoTrailer) dados.first();
+        for (const Passo& p : leiaute->trailer) executar(p, c);
+        arquivo.fechar();
+    } catch (...) {
+        arquivo.fecharSemErro();
+        throw;
+    }
+}
+
+namespace {
+std::vector<VarianteRegistrada>& registradas() {
+    static std::vector<VarianteRegistrada> v;
+    return v;
+}
+} // namespace
+
+const std::vector<VarianteRegistrada>& variantesRegistradas() {
+    return registradas();
+}
+
+RegistroVariante::RegistroVariante(const char* nome, const Variante& (*obter)()) {
+    registradas().push_back({nome, obter});
+}
+
+std::vector<const Registro*> registrosDa(const Variante& v) {
+    std::vector<const Registro*> r;
+    auto incluir = [&r](const Registro* x) {
+        if (x && std::find(r.begin(), r.end(), x) == r.end()) r.push_back(x);
+    };
+    for (const ItemAceito& i : v.itens)
+        for (const auto* passos : {&i.leiaute->cabecalho, &i.leiaute->porLinha, &i.leiaute->trailer})
+            for (const Passo& p : *passos) {
+                incluir(p.registro);
+                incluir(p.cauda);
+            }
+    return r;
+}
+
+QString digitos(double valor) {
+    if (std::isfinite(valor) && valor == std::trunc(valor) && std::fabs(valor) < 1e18)
+        return QString::number(qint64(valor));
+    // Not a whole number of cents (an account sending plain amounts): the comma rendering of the
+    // installations.
+    return QLocale::c().toString(valor, 'g', 15).replace(u'.', u',');
+}
+
+} // namespace cobranca::remessa

@@ -1,0 +1,143 @@
+#pragma once
+// The one writer skeleton every remittance export runs:
+//
+//   create the file (emptying it) → first row → layout check (refused: error box, empty file, normal
+//   return) → the writer's own checks → header → for each row its records → back to the first row →
+//   trailer → close.
+//
+// What differs between writers is data: the accepted layout items and refusal wording (Variante), the
+// records and when each is written (Leiaute, Passo), and the field tables (Registro). The few steps a
+// table cannot say are hooks on the variant.
+#include "cobranca/remessa.h"
+#include "remessa/arquivo_remessa.h"
+#include "remessa/registro.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace cobranca::remessa {
+
+// One kind of record written at a step: always or under a condition, optionally followed on the same
+// line by a tail (the 444-character variant), or a free action for what a table cannot say.
+struct Passo {
+    const Registro* registro = nullptr;
+    Condicao quando = nullptr;
+    const Registro* cauda = nullptr;
+    Condicao caudaQuando = nullptr;
+    void (*acao)(Contexto&) = nullptr;
+};
+
+struct Leiaute {
+    std::vector<Passo> cabecalho;
+    std::vector<Passo> porLinha;
+    std::vector<Passo> trailer;
+    bool voltarAoPrimeiroAntesDoTrailer = true;
+};
+
+struct ItemAceito {
+    int item;
+    const Leiaute* leiaute;
+};
+
+struct RecusaPropria {
+    int item;
+    QString texto;
+};
+
+struct Variante {
+    QString nome;                       // the export's suffix
+    QString banco;                      // "o Banco Bradesco": ends both refusal messages
+    QString banco240;                   // wording of the CNAB 240 refusal when it differs
+    std::vector<ItemAceito> itens;      // the layout items written, each with its layout
+    std::vector<RecusaPropria> recusas; // an item refused with a text of its own
+    // The writer's own checks after the layout check; false when it refused (its message shown).
+    bool (*verificar)(Contexto&) = nullptr;
+    // Values of the whole job, taken before the header (Contexto::memo).
+    void (*preparar)(Contexto&) = nullptr;
+    // The dataset walked; the job dataset when null.
+    DataSetRemessa& (*dataset)(TF_ArquivoRemessaDetalhe&) = nullptr;
+
+    const Leiaute* leiautePara(int item) const;
+    // The refusal message of an item that is not written.
+    QString recusa(int item) const;
+};
+
+// The state of one run: the job, the file, the row under the cursor, the record counter.
+class Contexto {
+public:
+    Contexto(TF_ArquivoRemessaDetalhe& job, DataSetRemessa& dados, ArquivoRemessa& arquivo);
+    ~Contexto();
+
+    TF_ArquivoRemessaDetalhe& job;
+    DataSetRemessa& dados;
+    ArquivoRemessa& arquivo;
+
+    // The record counter: 1 while the header is built, one more after every record written.
+    int contador = 1;
+    // Values of the whole job (a company code from the first row, a guarantor's address).
+    std::array<QString, 4> memo;
+
+    // The current row's column; a column the dataset lacks throws cobranca::Erro naming it.
+    QStringView texto(const char* coluna);
+    bool nulo(const char* coluna);
+    // "Read as an integer": a number rounded to the nearest whole (ties to even); empty reads as 0, a text
+    // that is no number throws cobranca::Erro.
+    qint64 inteiro(const char* coluna) { return lerInteiro(texto(coluna)); }
+    // "Read as a number": the dataset's text with a point or a comma as decimal separator.
+    double numero(const char* coluna) { return lerNumero(texto(coluna)); }
+    static qint64 lerInteiro(QStringView t);
+    static double lerNumero(QStringView t);
+
+    int mensagem(const QString& texto, int tipo) { return job.Mensagem(texto, tipo); }
+
+    // Builds one line from `r` (and `cauda` when given) on the current row, writes it, counts it.
+    void escrever(const Registro& r, const Registro* cauda = nullptr);
+
+private:
+    struct Compilado;
+    const Compilado& compilado(const Registro& r);
+    void montar(const Registro& r, bool& variou);
+    int indice(const char* coluna);
+    [[noreturn]] void colunaAusente(const char* coluna) const;
+
+    struct Entrada {
+        const char* chave = nullptr;
+        int indice = -1;
+    };
+    std::vector<Entrada> colunas_; // open addressing on the name's address
+    std::vector<std::unique_ptr<Compilado>> compilados_;
+    QString linha_;
+    char16_t numero_[24];
+};
+
+// Runs `v` on the job the host passes by reference.
+void gerarRemessa(TF_ArquivoRemessaDetalhe** job, const Variante& v);
+
+// Every variant the exports run, by name (filled by REMESSA_EXPORTA); the tests check their records.
+struct VarianteRegistrada {
+    const char* nome;
+    const Variante& (*obter)();
+};
+const std::vector<VarianteRegistrada>& variantesRegistradas();
+struct RegistroVariante {
+    RegistroVariante(const char* nome, const Variante& (*obter)());
+};
+// The records a variant writes, in every layout it accepts (tails included).
+std::vector<const Registro*> registrosDa(const Variante& v);
+
+// The digits of a whole number (sums of amounts already in cents).
+QString digitos(double valor);
+
+} // namespace cobranca::remessa
+
+// One writer export: REMESSA_EXPORTA(bradesco, varianteBradesco) defines
+// ex_gera_remessa_cobranca_bradesco as the skeleton run on varianteBradesco(u"bradesco").
+#define REMESSA_EXPORTA(variante, familia)                                                                   \
+    void ex_gera_remessa_cobranca_##variante(::cobranca::TF_ArquivoRemessaDetalhe** job) {                   \
+        ::cobranca::remessa::gerarRemessa(job, familia(QStringLiteral(#variante)));                          \
+    }                                                                                                        \
+    static const ::cobranca::remessa::RegistroVariante registroVariante_##variante{                          \
+        #variante,                                                                                           \
+        []() -> const ::cobranca::remessa::Variante& { return familia(QStringLiteral(#variante)); }};

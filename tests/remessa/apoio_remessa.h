@@ -1,0 +1,131 @@
+#pragma once
+// What the writer tests share: a job in memory writing into a temporary folder, the scripted message
+// box, the file read back record by record, and expected records put together from position tables.
+#include "remessa/catalogo.h"
+#include "remessa/dataset_memoria.h"
+#include "text/dialogs.h"
+#include "text/windows1252.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace teste_remessa {
+
+// One field of an expected record: positions as in the bank's table, and the text expected there.
+struct Trecho {
+    int de;
+    int ate;
+    QString texto;
+};
+
+// The record made of `trechos`, which must run contiguously from position 1 to `comprimento`, each as
+// wide as its positions.
+inline QString registro(int comprimento, const std::vector<Trecho>& trechos) {
+    QString r;
+    for (const Trecho& t : trechos) {
+        EXPECT_EQ(t.de, r.size() + 1) << "trecho " << t.de << "-" << t.ate << " fora de ordem";
+        EXPECT_EQ(t.texto.size(), t.ate - t.de + 1)
+            << "trecho " << t.de << "-" << t.ate << ": \"" << t.texto.toStdString() << "\"";
+        r += t.texto;
+    }
+    EXPECT_EQ(r.size(), comprimento);
+    return r;
+}
+
+// `base` with the texts of some positions replaced (each as wide as its positions).
+inline QString com(QString base, const std::vector<Trecho>& trechos) {
+    for (const Trecho& t : trechos) {
+        EXPECT_EQ(t.texto.size(), t.ate - t.de + 1) << "trecho " << t.de << "-" << t.ate;
+        EXPECT_LE(t.ate, base.size());
+        base.replace(t.de - 1, t.ate - t.de + 1, t.texto);
+    }
+    return base;
+}
+
+inline QString brancos(int n) {
+    return QString(n, u' ');
+}
+inline QString zerados(int n) {
+    return QString(n, u'0');
+}
+// The text followed by spaces up to n.
+inline QString esq(const QString& t, int n) {
+    return t + QString(std::max<qsizetype>(0, n - t.size()), u' ');
+}
+// The text after zeros up to n.
+inline QString dir(const QString& t, int n) {
+    return QString(std::max<qsizetype>(0, n - t.size()), u'0') + t;
+}
+
+class TesteRemessa : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pasta.isValid());
+        roteiro = std::make_shared<cobranca::DialogsRoteiro>();
+        anterior = cobranca::instalarDialogs(roteiro);
+        job.arquivo = pasta.filePath("REMESSA.TXT");
+    }
+    void TearDown() override { cobranca::instalarDialogs(anterior); }
+
+    void executar(const char* variante) {
+        EscritorRemessa_t f = cobranca::remessa::escritorRemessa(QString::fromLatin1(variante));
+        ASSERT_NE(f, nullptr) << variante;
+        cobranca::TF_ArquivoRemessaDetalhe* p = &job;
+        f(&p);
+        EXPECT_EQ(p, &job);
+    }
+
+    QByteArray bytes() const {
+        QFile f(job.arquivo);
+        if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+        return f.readAll();
+    }
+
+    // The file's records; every one must end in CR LF unless the file is expected to end mid-record.
+    QStringList registros(bool terminaEmFimDeLinha = true) const {
+        const QByteArray b = bytes();
+        if (terminaEmFimDeLinha)
+            EXPECT_TRUE(b.isEmpty() || b.endsWith("\r\n")) << "o arquivo não termina em CR LF";
+        QStringList r;
+        qsizetype inicio = 0;
+        while (inicio < b.size()) {
+            qsizetype fim = b.indexOf("\r\n", inicio);
+            if (fim < 0) fim = b.size();
+            r.append(cobranca::deWindows1252(QByteArrayView(b).sliced(inicio, fim - inicio)));
+            inicio = fim + 2;
+        }
+        return r;
+    }
+
+    QStringList mensagens() const {
+        QStringList m;
+        for (const auto& e : roteiro->exibidas) m.append(e.texto);
+        return m;
+    }
+
+    // Compares record by record, pointing at the first differing position.
+    static void compararRegistros(const QStringList& obtidos, const QStringList& esperados) {
+        ASSERT_EQ(obtidos.size(), esperados.size());
+        for (qsizetype i = 0; i < esperados.size(); ++i) {
+            const QString& o = obtidos[i];
+            const QString& e = esperados[i];
+            if (o == e) continue;
+            qsizetype p = 0;
+            while (p < o.size() && p < e.size() && o[p] == e[p]) ++p;
+            ADD_FAILURE() << "registro " << i + 1 << ", posição " << p + 1 << ":\n  obtido:   \""
+                          << o.mid(p, 40).toStdString() << "\" (" << o.size()
+                          << " caracteres)\n  esperado: \"" << e.mid(p, 40).toStdString() << "\" ("
+                          << e.size() << " caracteres)";
+        }
+    }
+
+    QTemporaryDir pasta;
+    cobranca::TrabalhoRemessaMemoria job;
+    std::shared_ptr<cobranca::DialogsRoteiro> roteiro;
+    std::shared_ptr<cobranca::Dialogs> anterior;
+};
+
+} // namespace teste_remessa

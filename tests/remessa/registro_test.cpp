@@ -1,0 +1,214 @@
+// The record builder and the writer skeleton, on small layouts of the tests' own and on the catalogue.
+#include "apoio_remessa.h"
+#include "remessa/escritor.h"
+#include "remessa/registro.h"
+#include "session/erros.h"
+
+#include <QDir>
+#include <set>
+
+using namespace cobranca;
+using namespace cobranca::remessa;
+using namespace teste_remessa;
+
+namespace {
+
+TEST(VerificarRegistro, ApontaAPrimeiraLinhaErrada) {
+    struct Caso {
+        Registro registro;
+        const char* erro; // empty: valid
+    } casos[] = {
+        {{"ok", 10, {{1, 1, u"0"}, {2, 5, Z(4, "A")}, {6, 10, espacos}}}, ""},
+        {{"lacuna", 10, {{1, 1, u"0"}, {3, 10, espacos}}}, "lacuna: campo 3–10: esperado início em 2"},
+        {{"sobreposto", 10, {{1, 4, zeros}, {4, 10, espacos}}},
+         "sobreposto: campo 4–10: esperado início em 5"},
+        {{"literal", 10, {{1, 2, u"0"}, {3, 10, espacos}}}, "literal: campo 1–2: literal de 1 caracteres"},
+        {{"largura", 10, {{1, 3, N(4, "A")}, {4, 10, espacos}}}, "largura: campo 1–3: largura 4 na regra"},
+        {{"curto", 10, {{1, 9, espacos}}}, "curto: termina na posição 9, esperado 10"},
+        {{"livre", 10, {{1, 3, Z(2, "A").larguraLivre()}, {4, 10, espacos}}}, ""},
+        {{"cauda", 444, {{401, 444, Z(44, "A")}}, 401}, ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(verificarRegistro(c.registro), QString::fromUtf8(c.erro));
+}
+
+TEST(VerificarRegistro, TodasAsVariantesDoCatalogo) {
+    std::set<std::string> registradas;
+    for (const VarianteRegistrada& v : variantesRegistradas()) {
+        registradas.insert(v.nome);
+        const Variante& variante = v.obter();
+        EXPECT_EQ(variante.nome, QLatin1StringView(v.nome));
+        EXPECT_FALSE(variante.itens.empty()) << v.nome;
+        for (const Registro* r : registrosDa(variante)) EXPECT_EQ(verificarRegistro(*r), QString()) << v.nome;
+    }
+    // Every export of the public list runs a registered variant, and no variant lacks its export.
+    for (const EscritorCatalogo& e : catalogoRemessa()) {
+        EXPECT_TRUE(registradas.count(e.variante)) << e.variante;
+        EXPECT_EQ(escritorRemessa(QString::fromLatin1(e.exportacao)), e.funcao);
+        EXPECT_EQ(escritorRemessa(QString::fromLatin1(e.variante).toUpper()), e.funcao);
+    }
+    EXPECT_EQ(registradas.size(), catalogoRemessa().size());
+    EXPECT_EQ(escritorRemessa(u"nenhum"), nullptr);
+}
+
+TEST(AlterarRegistro, SubstituiCamposInteirosEDivideUmCampo) {
+    const Registro base{"base", 10, {{1, 1, u"0"}, {2, 5, Z(4, "A")}, {6, 10, espacos}}};
+    const Registro r = alterarRegistro(base, {{8, 10, u"FIM"}, {6, 7, u"XY"}, {2, 5, zeros}});
+    // 6–10 is split into two fields; the replacements may come in any order.
+    ASSERT_EQ(r.campos.size(), 4u);
+    EXPECT_EQ(verificarRegistro(r), QString());
+    EXPECT_EQ(r.campos[1].regra.ajuste, Ajuste::Zeros);
+    EXPECT_EQ(r.campos[2].regra.fonte.texto, u"XY");
+    EXPECT_THROW(alterarRegistro(base, {{3, 5, zeros}}), std::logic_error);
+    EXPECT_THROW(alterarRegistro(base, {{2, 6, zeros}}), std::logic_error);
+}
+
+// A three-field layout of the test's own, to see the builder's rules apart from any bank.
+class Construtor : public TesteRemessa {
+protected:
+    Construtor() {
+        cabecalho = {"cabeçalho", 10, {{1, 1, u"0"}, {2, 10, espacos}}};
+        trailer = {"trailer", 10, {{1, 1, u"9"}, {2, 4, espacos}, {5, 10, Z(6, contador())}}};
+        leiaute.cabecalho = {{&cabecalho}};
+        leiaute.porLinha = {{&detalhe}};
+        leiaute.trailer = {{&trailer}};
+        variante.nome = "teste";
+        variante.banco = "o Banco de Teste";
+        variante.itens = {{LayoutCnab400, &leiaute}};
+    }
+    void gerar() {
+        TF_ArquivoRemessaDetalhe* p = &job;
+        gerarRemessa(&p, variante);
+    }
+    Registro cabecalho, detalhe, trailer;
+    Leiaute leiaute;
+    Variante variante;
+};
+
+TEST_F(Construtor, ZESCrescemNEACortam) {
+    detalhe = {"detalhe",
+               13,
+               {{1, 1, u"1"},
+                {2, 4, Z(3, "X")},
+                {5, 7, S(3, "X")},
+                {8, 10, N(3, "X")},
+                {11, 13, A(3, "X").maiusculas().limpa()}}};
+    job.dados.adicionarLinha({{"X", "12"}});
+    job.dados.adicionarLinha({{"X", "ção45"}});
+    gerar();
+    EXPECT_TRUE(mensagens().isEmpty());
+    // "12": every rule fills its width. "ção45": Z and S write the whole text and push what follows;
+    // N and A keep their three positions (A upper-cases a–z only, then cleans).
+    compararRegistros(registros(), {
+                                       "0         ",
+                                       "1012"
+                                       "12 "
+                                       "012"
+                                       "12 ",
+                                       "1ção45"
+                                       "ção45"
+                                       "ção"
+                                       "caO",
+                                       "9   000004",
+                                   });
+}
+
+TEST_F(Construtor, SemLinhasCabecalhoETrailer) {
+    detalhe = {"detalhe", 10, {{1, 10, S(10, "X")}}};
+    job.dados.adicionarColuna("X");
+    gerar();
+    compararRegistros(registros(), {"0         ", "9   000002"});
+}
+
+TEST_F(Construtor, CaractereForaDoWindows1252ViraInterrogacaoSemMudarOComprimento) {
+    detalhe = {"detalhe", 10, {{1, 10, A(10, "X").maiusculas().limpa()}}};
+    job.dados.adicionarLinha({{"X", QStringLiteral("a中b\U0001F600é")}});
+    gerar();
+    const QByteArray b = bytes();
+    EXPECT_EQ(b, QByteArray("0         \r\nA?B??e    \r\n9   000003\r\n"));
+}
+
+TEST_F(Construtor, ColunaAusenteFechaOArquivoComOQueFoiEscrito) {
+    detalhe = {"detalhe", 10, {{1, 5, S(5, "X")}, {6, 10, S(5, "NAO_EXISTE")}}};
+    job.dados.adicionarLinha({{"X", "A"}});
+    try {
+        gerar();
+        ADD_FAILURE() << "sem erro";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), "qryRemessaCNAB400: Campo 'NAO_EXISTE' não encontrado.");
+    }
+    EXPECT_EQ(bytes(), QByteArray("0         \r\n"));
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
+TEST_F(Construtor, RegistroGravadoCampoACampoDeixaOTrechoMontado) {
+    detalhe = {"detalhe", 10, {{1, 5, S(5, "X")}, {6, 10, S(5, "NAO_EXISTE")}}, 1, true};
+    job.dados.adicionarLinha({{"X", "A"}});
+    EXPECT_THROW(gerar(), Erro);
+    EXPECT_EQ(bytes(), QByteArray("0         \r\nA    "));
+}
+
+TEST_F(Construtor, PastaInexistenteChegaAoChamadorSemMensagem) {
+    detalhe = {"detalhe", 10, {{1, 10, S(10, "X")}}};
+    job.arquivo = pasta.filePath("nao/existe/REMESSA.TXT");
+    try {
+        gerar();
+        ADD_FAILURE() << "sem erro";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains("nao/existe/REMESSA.TXT")) << e.mensagem().toStdString();
+    }
+    EXPECT_TRUE(mensagens().isEmpty());
+    EXPECT_FALSE(QFile::exists(job.arquivo));
+}
+
+TEST_F(Construtor, RecusaDeLayoutEsvaziaOArquivoExistente) {
+    detalhe = {"detalhe", 10, {{1, 10, S(10, "X")}}};
+    {
+        QFile f(job.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteúdo antigo");
+    }
+    variante.recusas = {{LayoutCnab444, "Layout \"CNAB444\" não disponível para o Banco de Teste."}};
+    const struct {
+        int item;
+        const char* mensagem;
+    } casos[] = {
+        {0, "Layout \"CNAB240\" não disponível para o Banco de Teste."},
+        {2, "Layout \"CNAB444\" não disponível para o Banco de Teste."},
+        {3, "Layout não disponível para o Banco de Teste."},
+        {-1, "Layout não disponível para o Banco de Teste."},
+    };
+    for (const auto& c : casos) {
+        roteiro->exibidas.clear();
+        job.layout = c.item;
+        gerar();
+        ASSERT_EQ(roteiro->exibidas.size(), 1);
+        EXPECT_EQ(roteiro->exibidas[0].texto, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
+        EXPECT_TRUE(QFile::exists(job.arquivo));
+        EXPECT_EQ(bytes(), QByteArray());
+    }
+}
+
+TEST_F(Construtor, CampoCalculadoDeLarguraErradaEhFalhaDaTabela) {
+    detalhe = {"detalhe", 10, {{1, 10, N(10, calc([](QStringView, Contexto&) { return QString("X"); }))}}};
+    job.dados.adicionarLinha({{"X", "A"}});
+    EXPECT_NO_THROW(gerar()); // N fits whatever the calculation returns
+    detalhe = {"detalhe", 10, {{1, 10, N(9, "X").larguraLivre()}}};
+    EXPECT_NO_THROW(gerar()); // a width the bank's layout asks for on purpose
+    detalhe = {"detalhe", 10, {{1, 5, N(5, "X")}, {6, 9, espacos}}};
+    EXPECT_THROW(gerar(), std::logic_error); // a hole in the table
+}
+
+TEST(LerNumeros, InteirosENumeros) {
+    EXPECT_EQ(Contexto::lerInteiro(u""), 0);
+    EXPECT_EQ(Contexto::lerInteiro(u" 0200 "), 200);
+    EXPECT_EQ(Contexto::lerInteiro(u"2.6"), 3);
+    EXPECT_EQ(Contexto::lerInteiro(u"0,5"), 0); // ties to even, as the platform rounds
+    EXPECT_EQ(Contexto::lerInteiro(u"-7"), -7);
+    EXPECT_DOUBLE_EQ(Contexto::lerNumero(u"2,46"), 2.46);
+    EXPECT_DOUBLE_EQ(Contexto::lerNumero(u"2.46"), 2.46);
+    EXPECT_THROW(Contexto::lerInteiro(u"A1"), Erro);
+    EXPECT_THROW(Contexto::lerNumero(u"1.234,5"), Erro);
+}
+
+} // namespace
