@@ -1,0 +1,67 @@
+#pragma once
+// The HTTP client of the boleto service: every request carries the JSON content type and the three
+// identification headers, runs with a connect and a read time limit, keeps at most a configured number
+// of bytes of the answer, and waits in a local event loop so the window keeps painting meanwhile.
+#include "plugboleto/configuracao_plugboleto.h"
+#include "session/erros.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace cobranca::plugboleto {
+
+// The service answered with an HTTP status outside 2xx; the body is kept for the caller's message.
+class ErroHttpPlugBoleto : public Erro {
+public:
+    ErroHttpPlugBoleto(int status, QString corpo, QString mensagem)
+        : Erro(std::move(mensagem)), status_(status), corpo_(std::move(corpo)) {}
+    int status() const { return status_; }
+    const QString& corpo() const { return corpo_; }
+
+private:
+    int status_;
+    QString corpo_;
+};
+
+class ClientePlugBoleto {
+public:
+    explicit ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao);
+    ~ClientePlugBoleto();
+    ClientePlugBoleto(const ClientePlugBoleto&) = delete;
+    ClientePlugBoleto& operator=(const ClientePlugBoleto&) = delete;
+
+    // `caminho` is appended to the base address ("/api/v1/retornos", "/api/v1/boletos?IdIntegracao=…");
+    // its parts are already percent-encoded. The answer's body on a 2xx status; ErroHttpPlugBoleto on
+    // any other status; Erro with a Portuguese text on a network failure, a time limit or an answer over
+    // the size limit; Abort when cancelar() ended the request.
+    QByteArray get(const QString& caminho);
+    QByteArray post(const QString& caminho, const QByteArray& corpo);
+
+    // Ends the request under way (for a cancel button the window handles during the wait).
+    void cancelar();
+
+    // `texto` with every occurrence of the token blanked out: anything the service or the network
+    // layer says passes through here before it reaches a message.
+    QString semSegredo(QString texto) const;
+
+    const ConfiguracaoPlugBoleto& configuracao() const { return cfg_; }
+
+private:
+    QByteArray executar(const QString& caminho, const QByteArray* corpo);
+
+    ConfiguracaoPlugBoleto cfg_;
+    std::unique_ptr<QNetworkAccessManager> rede_;
+    QPointer<QNetworkReply> emCurso_;
+    bool cancelado_ = false;
+};
+
+// A client with the installation's settings (CriaClientePlugBoleto); the caller owns it.
+std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto();
+std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto(const ConfiguracaoPlugBoleto& configuracao);
+
+} // namespace cobranca::plugboleto
