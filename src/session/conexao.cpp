@@ -135,9 +135,10 @@ void Conexao::abrirPostgres(const QString& servidor) {
                 db_.setPort(v.toInt());
             else if (k == "dbname")
                 db_.setDatabaseName(v);
-            else if (k == "user" && userName.isEmpty())
-                userName = v;
-            else if (k != "password")
+            else if (k == "user") {
+                // The user of DBSyncXE wins over one written in the server text.
+                if (userName.isEmpty()) userName = v;
+            } else if (k != "password")
                 opcoes << k + "=" + v;
         }
     }

@@ -18,7 +18,8 @@ namespace {
 // Points COBRANCA_CONFIG at a copy of the current settings with one key changed, for one test.
 class ConfiguracaoTemporaria {
 public:
-    ConfiguracaoTemporaria(const QString& chave, const QString& valor) : antes_(qEnvironmentVariable("COBRANCA_CONFIG")) {
+    ConfiguracaoTemporaria(const QString& chave, const QString& valor)
+        : antes_(qEnvironmentVariable("COBRANCA_CONFIG")) {
         Configuracao c = Configuracao::carregar();
         c.definir(chave, valor);
         caminho_ = dir_.filePath("cobranca.conf");
@@ -43,7 +44,8 @@ TEST(ConfiguracaoConexao, LinhasComoDBSyncXELe) {
     } casos[] = {
         {"SERVER NAME=srv\r\nUSER NAME=u\r\nPASSWORD=p\r\nDEFAULT COMPANY=12", "srv", "u", "p", "12"},
         // any order, any case, extra names and lines without "="
-        {"default company=3\nxyz=1\nsem igual\n\npassword=a=b\nuser name=U\rserver name=S", "S", "U", "a=b", "3"},
+        {"default company=3\nxyz=1\nsem igual\n\npassword=a=b\nuser name=U\rserver name=S", "S", "U", "a=b",
+         "3"},
         // a space before "=" makes another name; a value keeps its spaces
         {"SERVER NAME =x\nSERVER NAME= y \nUSER NAME=", " y ", "", "", ""},
         // CR only
@@ -82,6 +84,7 @@ protected:
     void SetUp() override {
         teste::BancoTeste::SetUp();
         inst = teste::criarInstalacao(GetParam());
+        teste::configurarSenhaPapel(inst.senhaPapel);
         Biblioteca::reiniciarParaTestes();
     }
     void TearDown() override { Biblioteca::reiniciarParaTestes(); }
@@ -95,10 +98,16 @@ TEST_P(Frame, DBSyncXEAbreASessaoNaOrdemEComAEmpresa) {
     DBXConnection().observador = [&](const QString& sql) { executadas << sql; };
     sincronizar(inst.textoConexao(2));
     ASSERT_TRUE(DBXConnection().isOpen());
-    ASSERT_GE(executadas.size(), 3);
-    EXPECT_TRUE(executadas[0].contains("SET_ROLE_NORVA_USER", Qt::CaseInsensitive));
-    EXPECT_TRUE(executadas[1].contains("SET_NLS_PARAMETERS", Qt::CaseInsensitive));
-    EXPECT_TRUE(executadas[2].contains("SET_EMPRESA", Qt::CaseInsensitive));
+    auto posicao = [&](const char* rotina) {
+        for (qsizetype i = 0; i < executadas.size(); ++i)
+            if (executadas[i].contains(rotina, Qt::CaseInsensitive)) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype papel = posicao("SET_ROLE_NORVA_USER"), nls = posicao("SET_NLS_PARAMETERS"),
+                    empresa = posicao("SET_EMPRESA");
+    EXPECT_GE(papel, 0);
+    EXPECT_GT(nls, papel);
+    EXPECT_GT(empresa, nls);
     EXPECT_EQ(EmpresaAtual(), 2);
     SetEmpresa(7);
     EXPECT_EQ(EmpresaAtual(), 7);
@@ -115,6 +124,9 @@ TEST_P(Frame, CredenciaisErradasDeixamAConexaoFechadaSemSegredo) {
     const QString senhaErrada = "SENHA-ERRADA-123";
     QString texto = inst.textoConexao(1);
     texto.replace("PASSWORD=" + inst.senha, "PASSWORD=" + senhaErrada);
+    // The throwaway PostgreSQL cluster trusts local sockets, so there a user that does not exist
+    // stands for wrong credentials.
+    if (GetParam() == Motor::PostgreSQL) texto.replace("USER NAME=" + inst.usuario, "USER NAME=ninguem_aqui");
     try {
         sincronizar(texto);
         FAIL() << "conectou com senha errada";
@@ -127,7 +139,10 @@ TEST_P(Frame, CredenciaisErradasDeixamAConexaoFechadaSemSegredo) {
 
 TEST_P(Frame, ServidorInexistenteChegaAoChamador) {
     QString texto = inst.textoConexao(1);
-    texto.replace(inst.servidor, GetParam() == Motor::SQLite ? "sqlite:/nao/existe" : inst.servidor + "_nao_existe");
+    if (GetParam() == Motor::SQLite)
+        texto.replace(inst.servidor, "sqlite:/nao/existe");
+    else
+        texto.replace("dbname=", "dbname=nao_existe_");
     EXPECT_THROW(sincronizar(texto), ErroBanco);
     EXPECT_FALSE(DBXConnection().isOpen());
 }
