@@ -19,6 +19,8 @@ public:
     QString hoje() const override { return "date('now','localtime')"; }
     QString rotina(const QString& n) const override { return QString(n).replace('.', '_').toUpper(); }
     QString dataDe(const QString& e) const override { return "date(" + e + ")"; }
+    // No row locks: a transaction here starts with the database's write lock (BEGIN IMMEDIATE).
+    QString bloqueioLinhas() const override { return {}; }
     QString comoTexto(const QString& e) const override { return "CAST(" + e + " AS TEXT)"; }
     // LIKE ignores the case of ASCII letters here; GLOB does not, and takes [x] for a literal x.
     QString casaTrecho(const QString& e, const QString& p) const override { return e + " GLOB :" + p; }

@@ -31,6 +31,8 @@ public:
     virtual QString tabelaDeRotina(const QString& nomeHost, const QString& argumentos) const {
         return rotina(nomeHost) + "(" + argumentos + ")";
     }
+    // Appended to a SELECT that must lock the rows it reads until the transaction ends.
+    virtual QString bloqueioLinhas() const { return QStringLiteral(" FOR UPDATE"); }
     // Digits of a text expression (NORVA.SO_NUMERO).
     QString somenteNumeros(const QString& expr) const { return rotina("NORVA.SO_NUMERO") + "(" + expr + ")"; }
     // Date part of a date-time expression.

@@ -52,6 +52,13 @@ int DialogsConsole::confirmar(const QString& texto, const QString& titulo) {
     return sim ? BotaoSim : BotaoNao;
 }
 
+int DialogsConsole::mensagemTitulada(const QString& texto, int tipo, const QString& titulo) {
+    if (tituloDe(tipo).isEmpty()) return BotaoNenhum;
+    if (tipo == confirmacao) return confirmar(texto, titulo);
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(texto));
+    return BotaoOk;
+}
+
 int DialogsRoteiro::mensagem(const QString& texto, int tipo) {
     const QString titulo = tituloDe(tipo);
     if (titulo.isEmpty()) return BotaoNenhum;
@@ -62,6 +69,13 @@ int DialogsRoteiro::mensagem(const QString& texto, int tipo) {
 
 int DialogsRoteiro::confirmar(const QString& texto, const QString& titulo) {
     exibidas.append({texto, confirmacao, titulo});
+    return respostas.isEmpty() ? BotaoNao : respostas.takeFirst();
+}
+
+int DialogsRoteiro::mensagemTitulada(const QString& texto, int tipo, const QString& titulo) {
+    if (tituloDe(tipo).isEmpty()) return BotaoNenhum;
+    exibidas.append({texto, tipo, titulo});
+    if (tipo != confirmacao) return BotaoOk;
     return respostas.isEmpty() ? BotaoNao : respostas.takeFirst();
 }
 

@@ -20,6 +20,12 @@ public:
     virtual int mensagem(const QString& texto, int tipo) = 0;
     // A Yes/No question with a caption of the caller's; returns BotaoSim or BotaoNao.
     virtual int confirmar(const QString& texto, const QString& titulo) = 0;
+    // A message with the icon and buttons of `tipo` under a caption of the caller's. Without an override
+    // the kind's own caption is shown.
+    virtual int mensagemTitulada(const QString& texto, int tipo, const QString& titulo) {
+        (void)titulo;
+        return mensagem(texto, tipo);
+    }
     // File dialogs; an empty result means the user cancelled.
     virtual QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) = 0;
     virtual QString salvarArquivo(const QString& titulo, const QString& filtro,
@@ -39,6 +45,7 @@ class DialogsConsole : public Dialogs {
 public:
     int mensagem(const QString& texto, int tipo) override;
     int confirmar(const QString& texto, const QString& titulo) override;
+    int mensagemTitulada(const QString& texto, int tipo, const QString& titulo) override;
     QString abrirArquivo(const QString&, const QString&, const QString&) override { return {}; }
     QString salvarArquivo(const QString&, const QString&, const QString&) override { return {}; }
 };
@@ -50,7 +57,7 @@ public:
         QString texto;
         int tipo;
         QString titulo;
-        QString filtro; // file dialogs only
+        QString filtro{}; // file dialogs only
     };
     QList<Exibida> exibidas;
     QList<int> respostas; // consumed by confirmations, in order; BotaoNao when exhausted
@@ -59,6 +66,7 @@ public:
     QStringList arquivos;
     int mensagem(const QString& texto, int tipo) override;
     int confirmar(const QString& texto, const QString& titulo) override;
+    int mensagemTitulada(const QString& texto, int tipo, const QString& titulo) override;
     QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) override;
     QString salvarArquivo(const QString& titulo, const QString& filtro,
                           const QString& extensaoPadrao) override;

@@ -1,0 +1,120 @@
+#include "windows/log_retorno.h"
+
+#include "session/conexao.h"
+#include "session/consulta.h"
+#include "session/utilitarios.h"
+
+namespace cobranca {
+
+namespace {
+
+QVariant data(const QDate& d) {
+    return d.isValid() ? QVariant(d) : Consulta::nulo(QMetaType::QDate);
+}
+QVariant opcional(const std::optional<qint64>& o) {
+    return o ? QVariant(qlonglong(*o)) : Consulta::nulo(QMetaType::LongLong);
+}
+QVariant texto(const QString& t) {
+    return t.isEmpty() ? Consulta::nulo(QMetaType::QString) : QVariant(t);
+}
+
+} // namespace
+
+ItemLogRetorno itemLogDaLinha(const LinhaRetorno& l, const ParametrosEmpresa& p, bool regraValorLiquidar) {
+    ItemLogRetorno i;
+    i.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
+    i.CODIGO_OCORRENCIA = l.CODIGO_OCORRENCIA;
+    i.DESCRICAO_OCORRENCIA = l.DESCRICAO_OCORRENCIA;
+    i.DATA_VENCIMENTO = l.DATA_VENCIMENTO;
+    i.DATA_LIQUIDACAO = l.baixaNaDataCredito() ? l.DATA_CREDITO : l.DATA_MOVIMENTO;
+    i.VALOR_TITULO = l.VALOR_TITULO;
+    const bool valorAberto = regraValorLiquidar && !l.liquidaValorDoArquivo();
+    i.ACRESCIMO = valorAberto ? 0 : l.VALOR_ACRESCIMO;
+    i.DESCONTO = valorAberto || p.descontoParcial() ? 0 : std::max(0.0, l.VALOR_DESCONTO);
+    i.VALOR_PAGO = valorAberto ? l.VALOR_ABERTO : l.VALOR_PAGO;
+    return i;
+}
+
+LogRetorno::LogRetorno(Conexao& conexao, qint64 sequencialRetorno)
+    : c_(conexao), retorno_(sequencialRetorno) {}
+
+std::optional<LogRetorno::Linha> LogRetorno::atual() {
+    Consulta q(c_, "SELECT ID_LOG_RETORNO, ARQUIVO FROM NORVA_FIN.LOG_RETORNO"
+                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY ID_LOG_RETORNO" +
+                       c_.dialeto().primeiraLinha());
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_)).exec();
+    if (!q.next()) return std::nullopt;
+    return Linha{qint64(q.numero("ID_LOG_RETORNO")), q.texto("ARQUIVO")};
+}
+
+qint64 LogRetorno::garantir() {
+    if (const auto l = atual()) return l->ID_LOG_RETORNO;
+    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO"));
+    Consulta q(c_, "INSERT INTO NORVA_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, EXCLUIDO)"
+                   " VALUES (:ID_LOG_RETORNO, :SEQUENCIAL_RETORNO, " +
+                       c_.dialeto().agora() + ", 0)");
+    q.bind("ID_LOG_RETORNO", qlonglong(id)).bind("SEQUENCIAL_RETORNO", qlonglong(retorno_)).exec();
+    return id;
+}
+
+void LogRetorno::registrarImportacao(const QString& arquivo, int registros) {
+    const qint64 id = garantir();
+    Consulta q(c_, "UPDATE NORVA_FIN.LOG_RETORNO SET ARQUIVO = :ARQUIVO, ESTRUTURA = 'OK',"
+                   " REGISTROS = :REGISTROS, IMPORTADOS = 0, REJEITADOS = 0"
+                   " WHERE ID_LOG_RETORNO = :ID_LOG_RETORNO");
+    q.bind("ARQUIVO", texto(arquivo))
+        .bind("REGISTROS", registros)
+        .bind("ID_LOG_RETORNO", qlonglong(id))
+        .exec();
+}
+
+void LogRetorno::inserirItem(qint64 idLog, const ItemLogRetorno& i) {
+    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM"));
+    Consulta q(c_, "INSERT INTO NORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
+                   " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
+                   " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO,"
+                   " CARTEIRA_BANCO)"
+                   " VALUES (:ID, :ID_LOG_RETORNO, :SEQUENCIAL_TITULO_RECEBER, :CODIGO_OCORRENCIA,"
+                   " :DESCRICAO_OCORRENCIA, :DATA_VENCIMENTO, :DATA_LIQUIDACAO, :ACRESCIMO, :DESCONTO,"
+                   " :VALOR_TITULO, :VALOR_PAGO, :MOTIVO, :LIQUIDADO, :CARTEIRA_BANCO)");
+    q.bind("ID", qlonglong(id))
+        .bind("ID_LOG_RETORNO", qlonglong(idLog))
+        .bind("SEQUENCIAL_TITULO_RECEBER", qlonglong(i.SEQUENCIAL_TITULO_RECEBER))
+        .bind("CODIGO_OCORRENCIA", opcional(i.CODIGO_OCORRENCIA))
+        .bind("DESCRICAO_OCORRENCIA", texto(i.DESCRICAO_OCORRENCIA))
+        .bind("DATA_VENCIMENTO", data(i.DATA_VENCIMENTO))
+        .bind("DATA_LIQUIDACAO", data(i.DATA_LIQUIDACAO))
+        .bind("ACRESCIMO", i.ACRESCIMO)
+        .bind("DESCONTO", i.DESCONTO)
+        .bind("VALOR_TITULO", i.VALOR_TITULO)
+        .bind("VALOR_PAGO", i.VALOR_PAGO)
+        .bind("MOTIVO", texto(i.MOTIVO))
+        .bind("LIQUIDADO", i.LIQUIDADO)
+        .bind("CARTEIRA_BANCO", opcional(i.CARTEIRA_BANCO))
+        .exec();
+}
+
+void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int processado, int excluido) {
+    Consulta q(c_, "UPDATE NORVA_FIN.LOG_RETORNO SET IMPORTADOS = :IMPORTADOS, REJEITADOS = :REJEITADOS,"
+                   " PROCESSADO = :PROCESSADO, EXCLUIDO = :EXCLUIDO WHERE ID_LOG_RETORNO = :ID_LOG_RETORNO");
+    q.bind("IMPORTADOS", importados)
+        .bind("REJEITADOS", rejeitados)
+        .bind("PROCESSADO", processado)
+        .bind("EXCLUIDO", excluido)
+        .bind("ID_LOG_RETORNO", qlonglong(idLog))
+        .exec();
+}
+
+void LogRetorno::inserirErro(qint64 idLog, std::optional<qint64> linha, const QString& mensagem) {
+    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO_ERRO"));
+    Consulta q(c_,
+               "INSERT INTO NORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, MENSAGEM)"
+               " VALUES (:ID, :ID_LOG_RETORNO, :LINHA, :MENSAGEM)");
+    q.bind("ID", qlonglong(id))
+        .bind("ID_LOG_RETORNO", qlonglong(idLog))
+        .bind("LINHA", opcional(linha))
+        .bind("MENSAGEM", mensagem.left(4000))
+        .exec();
+}
+
+} // namespace cobranca

@@ -1,0 +1,559 @@
+#include "windows/processamento.h"
+
+#include "session/conexao.h"
+#include "session/consulta.h"
+#include "session/erros.h"
+#include "session/utilitarios.h"
+#include "text/dialogs.h"
+#include "windows/processamento_consultas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace cobranca {
+
+using namespace processamento;
+
+namespace {
+
+// The texts of processing, as the user reads them.
+namespace texto {
+const QString tituloConfirmar = QStringLiteral(".:: Confirmar Processamento do Retorno ::.");
+const QString confirmar = QStringLiteral("Deseja realmente processar os títulos importados?");
+const QString semLinhas = QStringLiteral("Não existe nenhum título importado para processar o retorno.\n\n"
+                                         "Importe algum \"arquivo retorno\" para poder processá-lo !");
+const QString semItemAtivo = QStringLiteral("Não existe item Ativo para ser processado.\n\n"
+                                            "Verifique se não foram todos Ignorados/Excluído!");
+const QString titulosLiquidados =
+    QStringLiteral("O arquivo de retorno contém títulos já liquidados (títulos destacados em vermelho)! "
+                   "Deseja continuar o processamento?");
+const QString jaProcessado = QStringLiteral("Este retorno já foi processado.");
+const QString tituloConcluido = QStringLiteral(".:: Confirma Processamento Retorno ::.");
+const QString concluido = QStringLiteral("Processamento concluído!\nForam processadas %1 linhas.");
+const QString tituloInconsistencias = QStringLiteral(".:: Inconsistências no Processamento de Retorno ::.");
+const QString inconsistencias = QStringLiteral("Existe %1 linha(s) com inconsistência no Retorno.\n"
+                                               "Acerte essas inconsistências e tente processar novamente.");
+const QString problemas = QStringLiteral("\nProblemas ao executar processo.\n"
+                                         "Verifique os erros e tente processar novamente!");
+const QString linhaIgnorada = QStringLiteral("Linha Ignorada");
+const QString comAcrescimo = QStringLiteral("Titulo com acréscimo");
+const QString comDesconto = QStringLiteral("Titulo com desconto");
+const QString parcial = QStringLiteral("Liquidação Parcial");
+} // namespace texto
+
+// Failed lines go to the database through this key of NORVA.CLAUSULA_IN.
+constexpr int kChaveFalhas = 1;
+
+std::optional<QString> textoOuNulo(const QString& t) {
+    // The host's texts know no empty value: an empty text is a null.
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QString numero(const std::optional<qint64>& n) {
+    return n ? QString::number(*n) : QString();
+}
+
+std::optional<qint64> inteiro(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return qint64(v.toDouble());
+}
+
+QString mensagemDe(const std::exception& e) {
+    if (const auto* erro = dynamic_cast<const Erro*>(&e)) return erro->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+// Savepoint commands cannot be prepared on every engine; they run as they are (and count as statements).
+void comandoTransacao(Conexao& c, const QString& sql) {
+    c.registrarExecucao(sql);
+    QSqlQuery q(c.db());
+    if (!q.exec(sql)) throw ErroBanco(q.lastError().text());
+}
+
+FabricaProcessamento& fabricaPlugBoleto() {
+    static FabricaProcessamento f;
+    return f;
+}
+
+// Runs `passo`; an error becomes the closing's error (its text followed by the closing's advice).
+template <class F> void passoDeFechamento(Conexao& c, F passo) {
+    try {
+        passo();
+    } catch (const std::exception& e) {
+        if (c.emTransacao()) {
+            try {
+                c.rollback();
+            } catch (...) {
+            }
+        }
+        throw Erro(mensagemDe(e) + texto::problemas);
+    }
+}
+
+} // namespace
+
+RetornoEmProcessamento RetornoEmProcessamento::ler(Conexao& c, qint64 sequencialRetorno) {
+    Consulta q(c,
+               "SELECT R.SEQUENCIAL_RETORNO, R.CODIGO_EMPRESA, R.CODIGO_BANCO, R.SEQUENCIAL_CONTA_CORRENTE,"
+               " CC.NUMERO_CONTA FROM NORVA_FIN.RETORNO R"
+               " LEFT JOIN NORVA_FIN.CONTA_CORRENTE CC"
+               " ON CC.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE"
+               " WHERE R.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(sequencialRetorno)).exec();
+    if (!q.next()) throw Erro(QStringLiteral("Retorno %1 não encontrado.").arg(sequencialRetorno));
+    RetornoEmProcessamento r;
+    r.SEQUENCIAL_RETORNO = sequencialRetorno;
+    r.CODIGO_EMPRESA = int(q.numero("CODIGO_EMPRESA"));
+    r.CODIGO_BANCO = int(q.numero("CODIGO_BANCO"));
+    r.SEQUENCIAL_CONTA_CORRENTE = qint64(q.numero("SEQUENCIAL_CONTA_CORRENTE"));
+    r.NUMERO_CONTA = q.texto("NUMERO_CONTA");
+    return r;
+}
+
+ProcessamentoRetorno::ProcessamentoRetorno(Conexao& conexao, RetornoEmProcessamento retorno,
+                                           JanelaProcessamento* janela)
+    : c_(conexao), retorno_(std::move(retorno)), janela_(janela ? *janela : padrao_),
+      qryProcessaRetorno(conexao) {}
+
+ProcessamentoRetorno::~ProcessamentoRetorno() = default;
+
+QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
+    Consulta q(
+        c_,
+        "SELECT AR.ID_ARQUIVO_RETORNO, AR.LINHA, AR.SEQUENCIAL_TITULO_RECEBER, AR.SEQUENCIAL_CONTA_CORRENTE,"
+        " AR.SEQUENCIAL_CONTA_ORIGINAL, AR.NOSSO_NUMERO, AR.NOSSO_NUMERO_CORRESPONDENTE,"
+        " AR.IDENTIFICADOR_TITULO_BANCO, AR.CARTEIRA_BANCO, AR.CARTEIRA_TITULO, AR.CODIGO_OCORRENCIA,"
+        " AR.DESCRICAO_OCORRENCIA, AR.MOTIVO_REJEICAO, AR.DATA_MOVIMENTO, AR.DATA_CREDITO,"
+        " AR.DATA_OPERACAO, AR.DATA_VENCIMENTO, AR.VENCIDO, AR.VALOR_PAGO, AR.VALOR_DESCONTO,"
+        " AR.VALOR_ACRESCIMO, AR.VALOR_BRUTO, AR.VALOR_TITULO, AR.NUMERO_TITULO, AR.CODIGO_EMPRESA,"
+        " AR.CONTA_ACRESCIMO1, AR.CONTA_DESCONTO1, AR.CODIGO_TIPO_BAIXA, AR.CODIGO_HISTORICO,"
+        " AR.CODIGO_ESPECIE_MOVIMENTO, AR.TIPO_COBRANCA1, AR.TIPO_COBRANCA2, AR.ATUALIZA_NOSSO_NUMERO,"
+        " AR.EXECUTA_RET_INSTRUCAO, AR.EXECUTA_MOV_BANCARIO, AR.OBS_IMPORTACAO, AR.EXCLUIDO,"
+        " AR.COMPLEMENTO,"
+        " CASE WHEN CC.SEQUENCIAL_CONTA_CORRENTE IS NULL THEN COALESCE(AR.VALOR_LIQUIDAR_RETORNO, 'P')"
+        " ELSE COALESCE(CC.VALOR_LIQUIDAR_RETORNO, 'P') END AS VALOR_LIQUIDAR_RETORNO,"
+        " CC.RETORNO_DATA_BAIXA_TITULO, T.DATA_BAIXA,"
+        " COALESCE(" +
+            c_.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
+            "(AR.SEQUENCIAL_TITULO_RECEBER), AR.VALOR_ABERTO, 0) AS VALOR_ABERTO"
+            " FROM NORVA_FIN.ARQUIVO_RETORNO AR"
+            " LEFT JOIN NORVA_FIN.CONTA_CORRENTE CC"
+            " ON CC.SEQUENCIAL_CONTA_CORRENTE = AR.SEQUENCIAL_CONTA_CORRENTE"
+            " LEFT JOIN NORVA_FIN.TITULO_RECEBER T"
+            " ON T.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER"
+            " WHERE AR.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY AR.ID_ARQUIVO_RETORNO");
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    QList<LinhaRetorno> linhas;
+    while (q.next()) {
+        LinhaRetorno l;
+        l.ID_ARQUIVO_RETORNO = qint64(q.numero("ID_ARQUIVO_RETORNO"));
+        l.LINHA = inteiro(q.valor("LINHA"));
+        l.SEQUENCIAL_TITULO_RECEBER = qint64(q.numero("SEQUENCIAL_TITULO_RECEBER"));
+        l.SEQUENCIAL_CONTA_CORRENTE = qint64(q.numero("SEQUENCIAL_CONTA_CORRENTE"));
+        l.SEQUENCIAL_CONTA_ORIGINAL = inteiro(q.valor("SEQUENCIAL_CONTA_ORIGINAL"));
+        l.NOSSO_NUMERO = q.texto("NOSSO_NUMERO");
+        l.NOSSO_NUMERO_CORRESPONDENTE = q.texto("NOSSO_NUMERO_CORRESPONDENTE");
+        l.IDENTIFICADOR_TITULO_BANCO = q.texto("IDENTIFICADOR_TITULO_BANCO").trimmed();
+        l.CARTEIRA_BANCO = inteiro(q.valor("CARTEIRA_BANCO"));
+        l.CARTEIRA_TITULO = inteiro(q.valor("CARTEIRA_TITULO"));
+        l.CODIGO_OCORRENCIA = inteiro(q.valor("CODIGO_OCORRENCIA"));
+        l.DESCRICAO_OCORRENCIA = q.texto("DESCRICAO_OCORRENCIA");
+        l.MOTIVO_REJEICAO = q.texto("MOTIVO_REJEICAO");
+        l.DATA_MOVIMENTO = paraData(q.valor("DATA_MOVIMENTO"));
+        l.DATA_CREDITO = paraData(q.valor("DATA_CREDITO"));
+        l.DATA_OPERACAO = paraData(q.valor("DATA_OPERACAO"));
+        l.DATA_VENCIMENTO = paraData(q.valor("DATA_VENCIMENTO"));
+        l.VENCIDO = int(q.numero("VENCIDO"));
+        l.VALOR_PAGO = q.numero("VALOR_PAGO");
+        l.VALOR_DESCONTO = q.numero("VALOR_DESCONTO");
+        l.VALOR_ACRESCIMO = q.numero("VALOR_ACRESCIMO");
+        l.VALOR_BRUTO = q.numero("VALOR_BRUTO");
+        l.VALOR_TITULO = q.numero("VALOR_TITULO");
+        l.VALOR_ABERTO = q.numero("VALOR_ABERTO");
+        l.NUMERO_TITULO = q.texto("NUMERO_TITULO");
+        l.CODIGO_EMPRESA = inteiro(q.valor("CODIGO_EMPRESA"));
+        l.CONTA_ACRESCIMO1 = inteiro(q.valor("CONTA_ACRESCIMO1"));
+        l.CONTA_DESCONTO1 = inteiro(q.valor("CONTA_DESCONTO1"));
+        l.CODIGO_TIPO_BAIXA = inteiro(q.valor("CODIGO_TIPO_BAIXA"));
+        l.CODIGO_HISTORICO = inteiro(q.valor("CODIGO_HISTORICO"));
+        l.CODIGO_ESPECIE_MOVIMENTO = q.texto("CODIGO_ESPECIE_MOVIMENTO");
+        l.VALOR_LIQUIDAR_RETORNO = q.texto("VALOR_LIQUIDAR_RETORNO");
+        l.TIPO_COBRANCA1 = inteiro(q.valor("TIPO_COBRANCA1"));
+        l.TIPO_COBRANCA2 = inteiro(q.valor("TIPO_COBRANCA2"));
+        l.ATUALIZA_NOSSO_NUMERO = int(q.numero("ATUALIZA_NOSSO_NUMERO"));
+        l.EXECUTA_RET_INSTRUCAO = int(q.numero("EXECUTA_RET_INSTRUCAO"));
+        l.EXECUTA_MOV_BANCARIO = int(q.numero("EXECUTA_MOV_BANCARIO"));
+        l.OBS_IMPORTACAO = q.texto("OBS_IMPORTACAO");
+        l.EXCLUIDO = int(q.numero("EXCLUIDO"));
+        l.COMPLEMENTO = q.texto("COMPLEMENTO");
+        l.RETORNO_DATA_BAIXA_TITULO = q.texto("RETORNO_DATA_BAIXA_TITULO");
+        l.DATA_BAIXA = paraData(q.valor("DATA_BAIXA"));
+        linhas.append(std::move(l));
+    }
+    return linhas;
+}
+
+bool ProcessamentoRetorno::retida(const LinhaRetorno& l) const {
+    if (l.EXECUTA_MOV_BANCARIO != 1) return false;
+    const ParametrosEmpresa& p = parametros_;
+    return (p.descontoRetem() && l.VALOR_TITULO > l.VALOR_PAGO) ||
+           (p.acrescimoRetemNaoVencido() && l.VALOR_ACRESCIMO > 0 && l.VENCIDO == 0) ||
+           (p.acrescimoRetemSempre() && l.VALOR_ACRESCIMO > 0);
+}
+
+std::optional<qint64> ProcessamentoRetorno::tipoBaixaBordero(const LinhaRetorno& l, qint64 bordero) {
+    const std::optional<BorderoDados> b = Q_BorderoDados(c_, bordero);
+    if (!b) return std::nullopt;
+    const bool factoring = b->CODIGO_FACTORING.value_or(0) != 0;
+    const bool banco = b->CODIGO_BANCO.value_or(0) != 0;
+    if (!factoring && banco) {
+        const qint64 tipo = BuscaTipoBaixaContaRetorno(c_, l.CARTEIRA_BANCO, l.SEQUENCIAL_CONTA_ORIGINAL,
+                                                       l.SEQUENCIAL_TITULO_RECEBER);
+        if (tipo == 0)
+            throw Erro(" Da empresa " + numero(l.CODIGO_EMPRESA) +
+                       "  está vinculado a um Borderô negociado com o Banco " + numero(b->CODIGO_BANCO) +
+                       " - " + b->NOME + ", Carteira " + numero(l.CARTEIRA_TITULO) +
+                       ",  e não foi encontrado Tipo de Baixa configurada nos Parametros de Cobrança para a "
+                       "conta do Título! Por favor, verifique!");
+        return tipo;
+    }
+    if (factoring) {
+        const qint64 tipo = BuscaTipoBaixaFactoring(c_, *b->CODIGO_FACTORING, l.CODIGO_EMPRESA);
+        if (tipo == 0)
+            throw Erro(" Da empresa " + numero(l.CODIGO_EMPRESA) + " está vinculado a um Borderô " +
+                       " negociado com a Factoring " + numero(b->CODIGO_FACTORING) + " - " + b->RAZAO_SOCIAL +
+                       " , e não foi encontrado Tipo de Baixa" +
+                       " configurada nos Parametros Financeiro, aba " + "\"Negociação Desconto Títulos\"" +
+                       "! Por favor, verifique!");
+        return tipo;
+    }
+    return std::nullopt;
+}
+
+void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) {
+    const ParametrosEmpresa& p = parametros_;
+    // 4.
+    const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
+    e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
+    // 5.
+    e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
+    e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
+    e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
+    e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
+    e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
+    e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
+    e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
+    e.INSERE_RECEBIMENTO_FATURA = 0;
+    e.INSERE_INSTRUCAO_ABATIMENTO = 0;
+    // 6. and 7.
+    if (retida(l)) {
+        e.INSERE_INSTRUCAO = e.INSERE_RECEBIMENTO = e.INSERE_INSTRUCAO_ABATIMENTO = e.LIQUIDACAO_PARCIAL =
+            e.INSERE_RECEBIMENTO_FATURA = 0;
+        item.MOTIVO = l.VALOR_ACRESCIMO > 0 ? texto::comAcrescimo : texto::comDesconto;
+    } else {
+        e.INSERE_INSTRUCAO = l.EXECUTA_RET_INSTRUCAO;
+        e.INSERE_RECEBIMENTO = l.EXECUTA_MOV_BANCARIO;
+        e.INSERE_INSTRUCAO_ABATIMENTO = p.descontoAbatimento() ? 1 : 0;
+        if (p.descontoParcial() && l.VALOR_DESCONTO > 0) {
+            e.LIQUIDACAO_PARCIAL = 1;
+            item.MOTIVO = texto::parcial;
+        } else {
+            e.LIQUIDACAO_PARCIAL = 0;
+        }
+    }
+    // 8. (the statement may still record nothing for a title settled before; processar() corrects it)
+    item.LIQUIDADO = p.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
+    item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
+    // 9.
+    e.INSTRUCAO_RETORNADA = BuscaInstrucaoBanco(c_, l.CODIGO_OCORRENCIA, retorno_.CODIGO_BANCO);
+    e.SEQUENCIAL_RETORNO = retorno_.SEQUENCIAL_RETORNO;
+    e.OBS_INSTRUCAO = textoOuNulo(l.MOTIVO_REJEICAO);
+    e.COMPLEMENTO = textoOuNulo(l.COMPLEMENTO);
+    e.INSTRUCAO_ABATIMENTO_COBRANCA = p.INSTRUCAO_ABATIMENTO_COBRANCA;
+    // 10. Outside a bordero the input stays empty, so the statement clears the returned-from-portfolio mark.
+    if (titulo.SEQUENCIAL_BORDERO != 0)
+        e.RETORNA_TIT_CARTEIRA_COBRANCA =
+            RetornaTitCartCobranca(c_, *e.INSTRUCAO_RETORNADA, l.TIPO_COBRANCA1, l.TIPO_COBRANCA2);
+    // 11.
+    if (*e.INSERE_RECEBIMENTO == 1) {
+        const std::optional<qint64> tipoBordero =
+            titulo.SEQUENCIAL_BORDERO != 0 ? tipoBaixaBordero(l, titulo.SEQUENCIAL_BORDERO) : std::nullopt;
+        if (tipoBordero) {
+            e.INSERE_RECEBIMENTO_FATURA =
+                titulo.RETORNADO_CARTEIRA_COBRANCA == 1 ? 0 : TipoBaixaRecebimentoFatura(c_, *tipoBordero);
+            e.CODIGO_TIPO_BAIXA = *tipoBordero;
+        } else {
+            // Not in a bordero, or in one that names neither a factoring company nor a bank: settled like
+            // any title, with the type the import found for the line.
+            e.INSERE_RECEBIMENTO_FATURA = 0;
+            e.CODIGO_TIPO_BAIXA = l.CODIGO_TIPO_BAIXA;
+        }
+        e.CODIGO_EMPRESA = l.CODIGO_EMPRESA;
+        e.SEQUENCIAL_CONTA_CORRENTE = l.SEQUENCIAL_CONTA_CORRENTE;
+        e.CODIGO_HISTORICO = l.CODIGO_HISTORICO;
+        e.CODIGO_ESPECIE_MOVIMENTO = textoOuNulo(l.CODIGO_ESPECIE_MOVIMENTO);
+        e.NUMERO_TITULO = textoOuNulo(l.NUMERO_TITULO);
+        auto data = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+        if (l.baixaNaDataCredito()) {
+            e.DATA_CREDITO = data(l.DATA_CREDITO);
+            e.DATA_OPERACAO = data(l.DATA_OPERACAO);
+        } else {
+            e.DATA_CREDITO = data(l.DATA_MOVIMENTO);
+            e.DATA_OPERACAO = std::nullopt;
+        }
+        e.VALOR_BRUTO = l.VALOR_BRUTO;
+        if (!l.liquidaValorDoArquivo()) {
+            e.VALOR_PAGO = l.VALOR_ABERTO;
+        } else {
+            e.VALOR_PAGO = l.VALOR_PAGO;
+            e.VALOR_DESCONTO = l.VALOR_DESCONTO;
+            e.VALOR_ACRESCIMO = l.VALOR_ACRESCIMO;
+        }
+        e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
+        e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
+    }
+    // 12.
+    e.CARTEIRA_RETORNO_BANCO = l.CARTEIRA_BANCO;
+    e.SITUACAO = QStringLiteral("O");
+    e.IDENTIFICADOR_TITULO_BANCO = textoOuNulo(l.IDENTIFICADOR_TITULO_BANCO);
+    // 13.
+    if (l.EXECUTA_RET_INSTRUCAO == 1) Q_ValidaInstrucao(c_, *e.INSTRUCAO_RETORNADA, l.COMPLEMENTO);
+}
+
+bool ProcessamentoRetorno::jaProcessado() {
+    Consulta q(c_, "SELECT COALESCE(MAX(PROCESSADO), 0) AS PROCESSADO FROM NORVA_FIN.LOG_RETORNO"
+                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    return q.next() && q.numero("PROCESSADO") != 0;
+}
+
+// Two runs of the same return never overlap: the second waits here for the first to end, and then finds
+// the return processed (on SQLite the write lock taken with the transaction already does this).
+void ProcessamentoRetorno::bloquearRetorno() {
+    Consulta q(
+        c_,
+        "SELECT SEQUENCIAL_RETORNO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO" +
+            c_.dialeto().bloqueioLinhas());
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    while (q.next()) {
+    }
+}
+
+TotaisProcessamento ProcessamentoRetorno::processar() {
+    // A return is settled once: a second run (another process, or the command line after the window)
+    // would record the receipts of partial settlements again.
+    if (jaProcessado()) {
+        dialogs().mensagem(texto::jaProcessado, alerta);
+        throw Abort();
+    }
+
+    // Preparation.
+    QList<LinhaRetorno> linhas = lerLinhas();
+    totais_.linhas = int(linhas.size());
+    if (linhas.isEmpty()) {
+        dialogs().mensagem(texto::semLinhas, alerta);
+        throw Abort();
+    }
+    janela_.iniciarProgresso(int(linhas.size()));
+    LogRetorno log(c_, retorno_.SEQUENCIAL_RETORNO);
+    if (const auto atual = log.atual()) {
+        Consulta q(c_, "UPDATE NORVA_FIN.RETORNO SET NOME_ARQUIVO = :NOME_ARQUIVO"
+                       " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+        q.bind("NOME_ARQUIVO", atual->ARQUIVO.isEmpty() ? Consulta::nulo() : QVariant(atual->ARQUIVO))
+            .bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
+            .exec();
+    }
+    janela_.gravarPendencias();
+    if (verificaItensAtivos()) {
+        bool ativo = false, liquidado = false;
+        for (const LinhaRetorno& l : linhas) {
+            if (l.EXCLUIDO != 0) continue;
+            ativo = true;
+            if (l.SEQUENCIAL_TITULO_RECEBER > 0 && l.DATA_BAIXA.isValid()) liquidado = true;
+        }
+        if (!ativo) {
+            dialogs().mensagem(texto::semItemAtivo, alerta);
+            janela_.aoAbandonar();
+            throw Abort();
+        }
+        if (liquidado && dialogs().confirmar(texto::titulosLiquidados, texto::tituloConfirmar) != BotaoSim) {
+            janela_.aoAbandonar();
+            throw Abort();
+        }
+    }
+
+    c_.iniciarTransacao();
+    qint64 idLog = 0;
+    try {
+        bloquearRetorno();
+        if (jaProcessado()) {
+            c_.rollback();
+            dialogs().mensagem(texto::jaProcessado, alerta);
+            throw Abort();
+        }
+        idLog = log.garantir();
+        janela_.antesDasLinhas();
+        parametros_ = qryParametros(c_, retorno_.empresaParametros());
+        processarLinhas(linhas, log, idLog);
+    } catch (...) {
+        // An error outside a line's own handling: nothing of the run may stay half-written.
+        if (c_.emTransacao()) {
+            try {
+                c_.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+
+    if (totais_.falhas.isEmpty())
+        fecharSemFalhas(log, idLog);
+    else
+        fecharComFalhas();
+    janela_.aoTerminar();
+    return totais_;
+}
+
+void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog) {
+    TotaisProcessamento parcial;
+    for (int i = 0; i < linhas.size(); ++i) {
+        janela_.avancarProgresso();
+        LinhaRetorno& l = linhas[i];
+        if (linhaIgnorada(l)) {
+            ++totais_.ignoradas;
+            if (l.SEQUENCIAL_TITULO_RECEBER > 0) {
+                ItemLogRetorno item = itemLogDaLinha(l, parametros_);
+                item.MOTIVO = texto::linhaIgnorada;
+                item.LIQUIDADO = 0;
+                item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
+                log.inserirItem(idLog, item);
+            }
+            janela_.depoisDaLinha(i);
+            continue;
+        }
+        // Each line is undone on its own when it fails, as a statement of the host's block would be;
+        // the others go on (the whole run is rolled back at the end anyway).
+        comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
+        EntradasProcessaRetorno e;
+        try {
+            ItemLogRetorno item = itemLogDaLinha(l, parametros_);
+            prepararLinha(l, e, item);
+            const EfeitosProcessaRetorno ef = qryProcessaRetorno.executar(e);
+            const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
+            if (!recebeu) item.LIQUIDADO = 0;
+            log.inserirItem(idLog, item);
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+            ++totais_.processadas;
+            parcial.liquidadas += item.LIQUIDADO;
+            parcial.movimentos += ef.movimentos;
+            parcial.recebimentos += ef.recebimentosTitulo + ef.recebimentosFatura;
+            parcial.instrucoes += ef.instrucoes;
+            parcial.abatimentos += ef.abatimentos;
+        } catch (const std::exception& ex) {
+            comandoTransacao(c_, QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO"));
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+            FalhaLinha f;
+            f.ID_ARQUIVO_RETORNO = l.ID_ARQUIVO_RETORNO;
+            f.LINHA = l.LINHA;
+            f.MENSAGEM = l.OBS_IMPORTACAO.trimmed() + " Chave Tit(" + numero(e.SEQUENCIAL_TITULO_RECEBER) +
+                         ")" + mensagemDe(ex);
+            ++totais_.rejeitadas;
+            totais_.falhas.append(f);
+            janela_.erroDeLinha(f);
+        }
+        janela_.depoisDaLinha(i);
+    }
+    totais_.liquidadas = parcial.liquidadas;
+    totais_.movimentos = parcial.movimentos;
+    totais_.recebimentos = parcial.recebimentos;
+    totais_.instrucoes = parcial.instrucoes;
+    totais_.abatimentos = parcial.abatimentos;
+}
+
+// The log's totals (and with them PROCESSADO = 1) are written in the run's transaction, so a run is
+// either wholly committed and marked processed, or not at all.
+void ProcessamentoRetorno::fecharSemFalhas(LogRetorno& log, qint64 idLog) {
+    passoDeFechamento(c_, [&] {
+        log.gravarTotais(idLog, totais_.processadas, 0, 1, excluidoDoLog().value_or(0));
+        antesDoCommit();
+        c_.commit();
+    });
+    totais_.desfecho = TotaisProcessamento::Desfecho::Processado;
+    janela_.aoConcluir(totais_);
+    passoDeFechamento(c_, [&] { arquivar(); });
+    dialogs().mensagemTitulada(texto::concluido.arg(totais_.processadas), informacao, texto::tituloConcluido);
+}
+
+void ProcessamentoRetorno::arquivar() {
+    const QString arquivo = retorno_.ArquivoImportado;
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    Consulta q(c_, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO"
+                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+    q.bind("ARQUIVO_RETORNO", bytes)
+        .bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
+        .exec();
+    const QFileInfo info(arquivo);
+    // A rename that fails (the .BAK exists, the folder is read-only) leaves the file where it is.
+    QFile::rename(arquivo, info.path() + "/" + info.completeBaseName() + ".BAK");
+    totais_.arquivado = true;
+}
+
+void ProcessamentoRetorno::fecharComFalhas() {
+    c_.rollback();
+    totais_.liquidadas = totais_.movimentos = totais_.recebimentos = totais_.instrucoes =
+        totais_.abatimentos = 0;
+    totais_.desfecho = TotaisProcessamento::Desfecho::ComInconsistencias;
+    dialogs().mensagemTitulada(texto::inconsistencias.arg(totais_.rejeitadas), alerta,
+                               texto::tituloInconsistencias);
+    // The run's totals, the failed lines' marks and their error rows are kept (written after the rollback,
+    // all at once).
+    passoDeFechamento(c_, [&] {
+        c_.iniciarTransacao();
+        LogRetorno log(c_, retorno_.SEQUENCIAL_RETORNO);
+        const qint64 idLog = log.garantir();
+        log.gravarTotais(idLog, 0, totais_.rejeitadas, 0, excluidoDoLog().value_or(0));
+        LimpaClausulaIn(c_, kChaveFalhas);
+        for (const FalhaLinha& f : totais_.falhas)
+            InsereClausulaIn(c_, kChaveFalhas, QVariant(double(f.ID_ARQUIVO_RETORNO)));
+        Consulta q(c_, "UPDATE NORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = 'R', REJEITADO = 1"
+                       " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO AND ID_ARQUIVO_RETORNO IN"
+                       " (SELECT NUMERO FROM NORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE)");
+        q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
+            .bind("CHAVE", kChaveFalhas)
+            .exec();
+        LimpaClausulaIn(c_, kChaveFalhas);
+        for (const FalhaLinha& f : totais_.falhas) log.inserirErro(idLog, f.LINHA, f.MENSAGEM);
+        c_.commit();
+    });
+    janela_.aoConcluir(totais_);
+}
+
+TotaisProcessamento B_ProcessarRetornoClick(Conexao& conexao, const RetornoEmProcessamento& retorno,
+                                            JanelaProcessamento* janela) {
+    if (janela) janela->aoIniciar(retorno);
+    if (dialogs().confirmar(texto::confirmar, texto::tituloConfirmar) != BotaoSim) return {};
+    const QString tipo =
+        BuscaTipoRemessaConta(conexao, retorno.SEQUENCIAL_CONTA_CORRENTE, retorno.NUMERO_CONTA,
+                              retorno.empresaParametros(), retorno.CODIGO_BANCO);
+    if (tipo == QLatin1String("PM") || tipo == QLatin1String("PA")) {
+        if (!fabricaPlugBoleto()) return {};
+        return fabricaPlugBoleto()(conexao, retorno, janela)->processar();
+    }
+    // Every other account reads its lines from a file, as the import treats it.
+    ProcessamentoRetorno p(conexao, retorno, janela);
+    return p.processar();
+}
+
+void instalarProcessamentoPlugBoleto(FabricaProcessamento fabrica) {
+    fabricaPlugBoleto() = std::move(fabrica);
+}
+
+} // namespace cobranca

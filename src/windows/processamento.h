@@ -1,0 +1,158 @@
+#pragma once
+// Return processing: turns the staged lines of one return into settlements, bank movements, returned
+// instructions and a log, all lines in one read-committed transaction. No widgets here: the detail window
+// (and the command line) drive it, answer its questions through dialogs() and follow it through
+// JanelaProcessamento.
+#include "windows/log_retorno.h"
+#include "windows/processamento_comando.h"
+#include "windows/processamento_linha.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cobranca {
+
+class Conexao;
+
+// What processing reads of the return register row and of the detail window.
+struct RetornoEmProcessamento {
+    qint64 SEQUENCIAL_RETORNO = 0;
+    int CODIGO_BANCO = 0;
+    int CODIGO_EMPRESA = 0;
+    qint64 SEQUENCIAL_CONTA_CORRENTE = 0;
+    QString NUMERO_CONTA;
+    // The company selected in the register window (company parameters); 0: the return's own.
+    int empresaSelecionada = 0;
+    // The file imported in this window; empty when the lines were imported elsewhere (no archive then).
+    QString ArquivoImportado;
+
+    int empresaParametros() const { return empresaSelecionada ? empresaSelecionada : CODIGO_EMPRESA; }
+
+    // The register row of a return as the database holds it; throws when there is none.
+    static RetornoEmProcessamento ler(Conexao& c, qint64 sequencialRetorno);
+};
+
+// A line that failed, as the error grid shows it.
+struct FalhaLinha {
+    qint64 ID_ARQUIVO_RETORNO = 0;
+    std::optional<qint64> LINHA;
+    QString MENSAGEM;
+};
+
+struct TotaisProcessamento {
+    enum class Desfecho {
+        NaoProcessado,     // the user declined, or the account's lines are not processed here
+        Processado,        // committed
+        ComInconsistencias // rolled back; the failed lines are marked R
+    };
+    Desfecho desfecho = Desfecho::NaoProcessado;
+    int linhas = 0;      // staged lines
+    int processadas = 0; // lines that ran the statement
+    int ignoradas = 0;   // excluded lines
+    int rejeitadas = 0;  // failed lines
+    // What the run left in the database (0 after a rollback).
+    int liquidadas = 0; // lines that recorded a receipt
+    int movimentos = 0;
+    int recebimentos = 0; // title and invoice receipts
+    int instrucoes = 0;
+    int abatimentos = 0;
+    bool arquivado = false; // file stored in the return row and renamed to .BAK
+    QList<FalhaLinha> falhas;
+};
+
+// How the detail window follows a run. Every member has a default that does nothing, which is what the
+// command line needs.
+class JanelaProcessamento {
+public:
+    virtual ~JanelaProcessamento() = default;
+    // Start step 1: `processou` set; a bank-341 return reloads its error list.
+    virtual void aoIniciar(const RetornoEmProcessamento&) {}
+    // Pending edits of the log, the lines and the error list are posted and written.
+    virtual void gravarPendencias() {}
+    // Abandoned after the checks: the lines dataset goes back into edit.
+    virtual void aoAbandonar() {}
+    virtual void iniciarProgresso(int maximo) {}
+    virtual void avancarProgresso() {}
+    // Before the first line: remember the current line, detach the grid, disable the import button.
+    virtual void antesDasLinhas() {}
+    // After every line, whatever happened: let the window process pending events.
+    virtual void depoisDaLinha(int indice) {}
+    // A failed line's error row, as the error grid gets it.
+    virtual void erroDeLinha(const FalhaLinha&) {}
+    // Closing, before the message: B_ProcessarRetorno and btnExcluir disabled after a committed run; the
+    // register row shows the log's totals.
+    virtual void aoConcluir(const TotaisProcessamento&) {}
+    // The common end: progress hidden, lines reopened, grid following the dataset again.
+    virtual void aoTerminar() {}
+};
+
+// One processing run over the lines of a return. The file variant is this class; the PlugBoleto variant
+// overrides the marked steps.
+class ProcessamentoRetorno {
+public:
+    ProcessamentoRetorno(Conexao& conexao, RetornoEmProcessamento retorno,
+                         JanelaProcessamento* janela = nullptr);
+    virtual ~ProcessamentoRetorno();
+    ProcessamentoRetorno(const ProcessamentoRetorno&) = delete;
+    ProcessamentoRetorno& operator=(const ProcessamentoRetorno&) = delete;
+
+    // Preparation, the lines and the closing (the start's question is B_ProcessarRetornoClick's).
+    // Abandoning after a refusal throws Abort; an error in the closing steps throws Erro with the
+    // closing's text.
+    TotaisProcessamento processar();
+
+protected:
+    // --- Variant steps -------------------------------------------------------------------------------
+    // The lines, in the order of the window's dataset.
+    virtual QList<LinhaRetorno> lerLinhas();
+    // Whether the active-line check and the settled-title question run (file lines only).
+    virtual bool verificaItensAtivos() const { return true; }
+    // An excluded line: counted as ignored, only logged.
+    virtual bool linhaIgnorada(const LinhaRetorno& l) const { return l.EXCLUIDO != 0; }
+    // Steps 4 to 13 of a line: the statement's inputs and the log item's decisions.
+    virtual void prepararLinha(LinhaRetorno& linha, EntradasProcessaRetorno& e, ItemLogRetorno& item);
+    // The log's EXCLUIDO at the end of a run; none for PlugBoleto returns.
+    virtual std::optional<int> excluidoDoLog() const { return totais_.ignoradas; }
+    // Inside the transaction, just before the commit of a run without failed lines.
+    virtual void antesDoCommit() {}
+
+    // --- Shared pieces -------------------------------------------------------------------------------
+    // The hold rule of a settling line.
+    bool retida(const LinhaRetorno& l) const;
+    // The settlement type of a title in a bordero (raises the bordero messages); nothing when the
+    // bordero gives none (no row, or neither factoring nor bank).
+    std::optional<qint64> tipoBaixaBordero(const LinhaRetorno& l, qint64 bordero);
+
+    Conexao& c_;
+    RetornoEmProcessamento retorno_;
+    JanelaProcessamento padrao_;
+    JanelaProcessamento& janela_;
+    ParametrosEmpresa parametros_;
+    TotaisProcessamento totais_;
+
+private:
+    bool jaProcessado();
+    void bloquearRetorno();
+    void processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog);
+    void fecharSemFalhas(LogRetorno& log, qint64 idLog);
+    void fecharComFalhas();
+    void arquivar();
+
+    ComandoProcessaRetorno qryProcessaRetorno;
+};
+
+// The whole processing as "&Processar Retorno" starts it: the confirmation, the account's kind of lines,
+// then the run. Nothing happens when the user answers "No" or the account's lines are not processed here.
+TotaisProcessamento B_ProcessarRetornoClick(Conexao& conexao, const RetornoEmProcessamento& retorno,
+                                            JanelaProcessamento* janela = nullptr);
+
+// The PlugBoleto variant, installed by the code that implements it; without one, PlugBoleto returns are
+// left as they are.
+using FabricaProcessamento = std::function<std::unique_ptr<ProcessamentoRetorno>(
+    Conexao&, const RetornoEmProcessamento&, JanelaProcessamento*)>;
+void instalarProcessamentoPlugBoleto(FabricaProcessamento fabrica);
+
+} // namespace cobranca

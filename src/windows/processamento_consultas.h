@@ -1,0 +1,71 @@
+#pragma once
+// The single-row lookups processing runs per line (and the few it runs once per run). Each runs on the
+// processing connection, so inside the run's transaction it sees what the run already wrote, and
+// (read committed) what other connections committed.
+#include "windows/processamento_linha.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace cobranca {
+class Conexao;
+}
+
+namespace cobranca::processamento {
+
+// Q_Titulo: the title's settlement date, and with it, from the same row, what BuscaBorderoTitulo and
+// RetornadoCartCobranca read. On engines with row locks the row stays locked until the end of the run, so
+// a second run touching the same title waits for this one and then sees its settlement.
+struct TituloProcessamento {
+    bool existe = false;
+    QDate DATA_BAIXA;
+    qint64 SEQUENCIAL_BORDERO = 0;          // BuscaBorderoTitulo: 0 without title or bordero
+    qint64 RETORNADO_CARTEIRA_COBRANCA = 0; // RetornadoCartCobranca: 0 without title or mark
+};
+TituloProcessamento Q_Titulo(Conexao& c, qint64 titulo);
+
+// Q_BorderoDados: the bordero with its factoring company and bank.
+struct BorderoDados {
+    qint64 SEQUENCIAL_BORDERO = 0;
+    std::optional<qint64> CODIGO_FACTORING;
+    QString RAZAO_SOCIAL; // the factoring's
+    std::optional<qint64> CODIGO_EMPRESA;
+    std::optional<qint64> CODIGO_BANCO;
+    QString NOME; // the bank's
+};
+std::optional<BorderoDados> Q_BorderoDados(Conexao& c, qint64 bordero);
+
+// codigo_tipo_baixa of the account rules (PPL_CONTA_CORRENTE_RETORNO with account, title, carteira);
+// 0 when there is no row or no value.
+qint64 BuscaTipoBaixaContaRetorno(Conexao& c, std::optional<qint64> carteira, std::optional<qint64> conta,
+                                  qint64 titulo);
+// The settlement type configured for a factoring company under the company's parameters, else the
+// parameters' own; 0 without a parameters row.
+qint64 BuscaTipoBaixaFactoring(Conexao& c, qint64 factoring, std::optional<qint64> empresa);
+// 1 when the settlement type records an invoice receipt (TIPO 'N').
+int TipoBaixaRecebimentoFatura(Conexao& c, qint64 tipo);
+
+// The host's internal instruction for a bank occurrence: 0 when unmapped, -1 when the lookup gives no row.
+qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco);
+// The returned-from-portfolio mark an instruction sets, checked against the line's charging types.
+qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
+                              std::optional<qint64> tipoCobranca2);
+
+// Q_ValidaInstrucao: the complement must convert to the instruction's complement type (D a date
+// DD/MM/AAAA, N a number); a missing complement counts as "-". Throws Erro when it does not.
+void Q_ValidaInstrucao(Conexao& c, qint64 instrucao, const QString& complemento);
+
+// For PlugBoleto lines.
+bool ExisteInstrucaoTitulo(Conexao& c, qint64 instrucao, qint64 titulo);
+void AtualizaDataInstrucaoTitulo(Conexao& c, qint64 titulo, qint64 instrucao);
+
+// TIPO_REMESSA of the return's account: the register row's key, or, without one, the account with that
+// number of the company (any company for 0) at the bank (any bank for 0). Empty without an account.
+QString BuscaTipoRemessaConta(Conexao& c, qint64 sequencialContaCorrente, const QString& numeroConta,
+                              int empresa, int banco);
+
+// qryParametros for a company; empty rules without a row.
+ParametrosEmpresa qryParametros(Conexao& c, int empresa);
+
+} // namespace cobranca::processamento

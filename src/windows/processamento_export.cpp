@@ -1,0 +1,54 @@
+#include "windows/processamento_export.h"
+
+#include "session/erros.h"
+#include "session/global_library.h"
+#include "windows/processamento.h"
+
+#include <cstdio>
+
+using namespace cobranca;
+
+namespace {
+
+// Progress of a long run on stderr, about once per tenth of the lines.
+class JanelaConsole : public JanelaProcessamento {
+public:
+    void iniciarProgresso(int maximo) override {
+        maximo_ = maximo;
+        passo_ = std::max(1, maximo / 10);
+    }
+    void depoisDaLinha(int indice) override {
+        const int feitas = indice + 1;
+        if (feitas % passo_ == 0 || feitas == maximo_)
+            std::fprintf(stderr, "processando: %d/%d linhas\n", feitas, maximo_);
+    }
+
+private:
+    int maximo_ = 0;
+    int passo_ = 1;
+};
+
+} // namespace
+
+void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_importado,
+                                CobrancaTotaisProcessamento* saida) {
+    Conexao& c = DBXConnection();
+    RetornoEmProcessamento retorno = RetornoEmProcessamento::ler(c, qint64(sequencial_retorno));
+    if (arquivo_importado) retorno.ArquivoImportado = QString::fromUtf8(arquivo_importado);
+    JanelaConsole janela;
+    TotaisProcessamento t;
+    int desfecho = COBRANCA_NAO_PROCESSADO;
+    try {
+        t = B_ProcessarRetornoClick(c, retorno, &janela);
+        desfecho = t.desfecho == TotaisProcessamento::Desfecho::Processado ? COBRANCA_PROCESSADO
+                   : t.desfecho == TotaisProcessamento::Desfecho::ComInconsistencias
+                       ? COBRANCA_COM_INCONSISTENCIAS
+                       : COBRANCA_NAO_PROCESSADO;
+    } catch (const Abort&) {
+        desfecho = COBRANCA_ABANDONADO;
+    }
+    if (!saida) return;
+    *saida = CobrancaTotaisProcessamento{desfecho,     t.linhas,      t.processadas,      t.ignoradas,
+                                         t.rejeitadas, t.liquidadas,  t.movimentos,       t.recebimentos,
+                                         t.instrucoes, t.abatimentos, t.arquivado ? 1 : 0};
+}
