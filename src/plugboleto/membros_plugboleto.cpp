@@ -12,7 +12,7 @@ namespace cobranca::plugboleto {
 namespace {
 
 Erro naoConverte(const QString& texto, const QString& membro, const char* tipo) {
-    return Erro(QStringLiteral("'%1' não é %2 válido em \"%3\" na resposta do PlugBoleto.")
+    return Erro(QStringLiteral("'%1' não é %2 em \"%3\" na resposta do PlugBoleto.")
                     .arg(texto, QString::fromUtf8(tipo), membro));
 }
 
@@ -83,7 +83,7 @@ double ValorMembro(const QString& texto, const QString& membro) {
     // than read as 125 or 12,5 by guess.
     static const QRegularExpression forma(QStringLiteral("^[+-]?\\d+(,\\d+)?$"));
     const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch()) throw naoConverte(texto, membro, "um valor");
+    if (!forma.match(t).hasMatch()) throw naoConverte(texto, membro, "um valor válido");
     return QString(t).replace(',', '.').toDouble();
 }
 
@@ -91,19 +91,19 @@ QDate DataMembro(const QString& texto, const QString& membro, bool aceitaHora) {
     static const QRegularExpression forma(QStringLiteral(
         "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = forma.match(texto.trimmed());
-    if (!m.hasMatch() || (!aceitaHora && m.hasCaptured(4))) throw naoConverte(texto, membro, "uma data");
+    if (!m.hasMatch() || (!aceitaHora && m.hasCaptured(4))) throw naoConverte(texto, membro, "uma data válida");
     const QDate data(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const bool horaValida =
         !m.hasCaptured(4) ||
         QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()).isValid();
-    if (!data.isValid() || !horaValida) throw naoConverte(texto, membro, "uma data");
+    if (!data.isValid() || !horaValida) throw naoConverte(texto, membro, "uma data válida");
     return data;
 }
 
 qint64 InteiroMembro(const QString& texto, const QString& membro) {
     static const QRegularExpression forma(QStringLiteral("^[+-]?\\d{1,18}$"));
     const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch()) throw naoConverte(texto, membro, "um número");
+    if (!forma.match(t).hasMatch()) throw naoConverte(texto, membro, "um número válido");
     return t.toLongLong();
 }
 

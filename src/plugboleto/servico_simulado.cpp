@@ -324,13 +324,23 @@ ServicoSimulado::Resposta ServicoSimulado::responderEnvio(const Pedido& p) {
             campos.insert(QLatin1String(c.nome), linha.mid(c.de - 1, c.ate - c.de + 1));
         conciliar(r, campos);
     }
+    guardar(r);
+    return {200, JsonAscii(QJsonObject{{"_status", "sucesso"},
+                                       {"_mensagem", "Arquivo recebido."},
+                                       {"_dados", QJsonObject{{"protocolo", ultimoProtocolo_}}}})};
+}
+
+QString ServicoSimulado::registrarRetorno(const QStringList& conciliados,
+                                          const QList<QJsonObject>& naoConciliados) {
+    return guardar({{}, conciliados, naoConciliados});
+}
+
+QString ServicoSimulado::guardar(const Retorno& r) {
     ultimoProtocolo_ = QStringLiteral("%1%2")
                            .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0'))
                            .arg(++protocolos_, 8, 10, QChar('0'));
     retornos_.insert(ultimoProtocolo_, r);
-    return {200, JsonAscii(QJsonObject{{"_status", "sucesso"},
-                                       {"_mensagem", "Arquivo recebido."},
-                                       {"_dados", QJsonObject{{"protocolo", ultimoProtocolo_}}}})};
+    return ultimoProtocolo_;
 }
 
 void ServicoSimulado::conciliar(Retorno& r, const QMap<QString, QString>& linha) {

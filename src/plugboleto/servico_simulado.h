@@ -101,6 +101,10 @@ public:
     BoletoSimulado* boleto(const QString& idIntegracao);
     bool conciliarTodos = false;
 
+    // A return as if a file had been sent: the registered bills it conciliated (by integration id) and
+    // the titles it did not, as the consult lists them. Returns its protocol.
+    QString registrarRetorno(const QStringList& conciliados, const QList<QJsonObject>& naoConciliados);
+
     // A failure for a route, for one key (protocol or integration id) or for every call (empty key).
     void programar(Rota rota, const Roteiro& roteiro, const QString& chave = {});
     void limparFalhas();
@@ -130,6 +134,7 @@ private:
     Resposta responderConsulta(const QString& protocolo);
     Resposta responderBoleto(const QString& id);
     void conciliar(Retorno& r, const QMap<QString, QString>& linha);
+    QString guardar(const Retorno& r);
     void escrever(QTcpSocket* s, const Resposta& r);
 
     Credenciais credenciais_;
