@@ -481,6 +481,9 @@ const Variante& varianteBradesco(const QString& nome) {
             if (m.aceita444) x.variante.itens.push_back({LayoutCnab444, &x.leiaute});
             if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
         }
+#ifndef NDEBUG
+        for (const Montado& m : d) verificarVariante(m.variante);
+#endif
         return d;
     }();
     for (const Montado& m : montados)

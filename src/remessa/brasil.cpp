@@ -297,6 +297,9 @@ const Variante& varianteBrasil(const QString& nome) {
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};
             x.variante.verificar = verificarConvenio;
         }
+#ifndef NDEBUG
+        for (const Montado& m : d) verificarVariante(m.variante);
+#endif
         return d;
     }();
     for (const Montado& m : montados)

@@ -371,6 +371,13 @@ std::vector<const Registro*> registrosDa(const Variante& v) {
     return r;
 }
 
+void verificarVariante(const Variante& v) {
+    for (const Registro* r : registrosDa(v)) {
+        const QString falha = verificarRegistro(*r);
+        if (!falha.isEmpty()) throw std::logic_error((v.nome + QStringLiteral(": ") + falha).toStdString());
+    }
+}
+
 QString digitos(double valor) {
     if (std::isfinite(valor) && valor == std::trunc(valor) && std::fabs(valor) < 1e18)
         return QString::number(qint64(valor));

@@ -126,6 +126,9 @@ struct RegistroVariante {
 };
 // The records a variant writes, in every layout it accepts (tails included).
 std::vector<const Registro*> registrosDa(const Variante& v);
+// Runs the record checker on all of them; a fault throws std::logic_error. Families call it when they
+// build their variants in debug builds; the tests run the checker on every variant of the catalogue.
+void verificarVariante(const Variante& v);
 
 // The digits of a whole number (sums of amounts already in cents).
 QString digitos(double valor);
