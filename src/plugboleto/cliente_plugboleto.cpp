@@ -82,6 +82,9 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
     pedido.setRawHeader("cnpj-cedente", cfg_.cnpjCedente.toLatin1());
     // A redirect elsewhere would carry the token to another party; the same origin already has it.
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // HTTP/1.1 only: it tells exactly when the request is on the wire, which is where the connect limit
+    // hands over to the read limit.
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Time limits are ours (connect and read apart), not Qt's single transfer limit.
     pedido.setTransferTimeout(0);
 

@@ -91,7 +91,8 @@ QDate DataMembro(const QString& texto, const QString& membro, bool aceitaHora) {
     static const QRegularExpression forma(QStringLiteral(
         "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     const auto m = forma.match(texto.trimmed());
-    if (!m.hasMatch() || (!aceitaHora && m.hasCaptured(4))) throw naoConverte(texto, membro, "uma data válida");
+    if (!m.hasMatch() || (!aceitaHora && m.hasCaptured(4)))
+        throw naoConverte(texto, membro, "uma data válida");
     const QDate data(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const bool horaValida =
         !m.hasCaptured(4) ||

@@ -109,7 +109,8 @@ void EnviaArquivoRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const
     if (protocolo.trimmed().isEmpty() || protocolo == QLatin1String("null"))
         throw Erro(QStringLiteral("O PlugBoleto aceitou o arquivo mas não informou o protocolo."));
     GravaTokenRetornoPlugBoleto(c, retorno.sequencialRetorno, protocolo);
-    dialogs().mensagem(QStringLiteral("Arquivo de Retorno Importado com sucesso."), informacao);
+    dialogs().mensagemTitulada(QStringLiteral("Arquivo de Retorno Importado com sucesso."), informacao,
+                               kTituloCaixa);
 }
 
 void ConsultaRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const RetornoPlugBoleto& retorno,

@@ -219,6 +219,7 @@ TEST_P(RetornoPlugBoletoTeste, SendStoresTheProtocolAsTokenAndShowsSuccess) {
     ASSERT_EQ(dialogos->exibidas.size(), 1);
     EXPECT_EQ(dialogos->exibidas[0].texto, "Arquivo de Retorno Importado com sucesso.");
     EXPECT_EQ(dialogos->exibidas[0].tipo, informacao);
+    EXPECT_EQ(dialogos->exibidas[0].titulo, "PlugBoleto");
 }
 
 TEST_P(RetornoPlugBoletoTeste, SendRefusedByTheServiceShowsItsAnswerAndKeepsTheToken) {
@@ -230,6 +231,7 @@ TEST_P(RetornoPlugBoletoTeste, SendRefusedByTheServiceShowsItsAnswerAndKeepsTheT
     EXPECT_EQ(dialogos->exibidas[0].texto,
               QString::fromUtf8("Ocorreu o Erro {\"_mensagem\":\"Arquivo já enviado\"}"));
     EXPECT_EQ(dialogos->exibidas[0].tipo, erro);
+    EXPECT_EQ(dialogos->exibidas[0].titulo, QString::fromUtf8(".:: Erro ::."));
 }
 
 TEST_P(RetornoPlugBoletoTeste, SendFailuresOfTheNetworkPropagateAndKeepTheToken) {
