@@ -565,6 +565,14 @@ TEST_P(RetornoPlugBoletoTeste, TitleByNossoNumeroTriesDigitsThenThePrintedNumber
         EXPECT_EQ(LocalizaTituloPorNossoNumero(*con, c.nossoNumero, c.banco), c.titulo)
             << c.nossoNumero.toStdString() << " / " << c.banco;
 
+    // Every bank's printing rule runs on both engines over a title the company prints.
+    const int bancos[] = {1,   104, 633, 229, 653, 246, 348, 224, 399, 637,
+                          320, 707, 409, 453, 745, 353, 33,  4,   748};
+    int chave = 100;
+    for (const int banco : bancos) titulo(++chave, "00000000789", banco, 1);
+    for (const int banco : bancos)
+        EXPECT_EQ(LocalizaTituloPorNossoNumero(*con, "SEM-DIGITOS", banco), 0) << banco;
+
     EXPECT_EQ(BuscaTituloPorNumeroBanco(*con, "XYZ"), 4);
     EXPECT_EQ(BuscaTituloPorNumeroBanco(*con, "123"), 0); // exactly the text, no other rule
     EXPECT_EQ(BuscaInstrucaoOcorrenciaPlugBoleto(*con, 6), 52);
