@@ -7,6 +7,12 @@
 #include "windows/processamento.h"
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace teste_processamento {
 
