@@ -91,6 +91,9 @@ QString DialogsQt::salvarArquivo(const QString& titulo, const QString& filtro,
 
 void instalarDialogsQtSeJanelas() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // Without a screen nobody could answer a box: it would wait for ever.
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma == "offscreen" || plataforma == "minimal") return;
     if (!dynamic_cast<DialogsConsole*>(&dialogs())) return;
     instalarDialogs(std::make_shared<DialogsQt>());
 }

@@ -20,8 +20,8 @@ public:
     static QStringList filtrosQt(const QString& filtro);
 };
 
-// Installs DialogsQt when a QApplication exists and nobody replaced the console default (a test that
-// scripts its answers keeps its own).
+// Installs DialogsQt when a QApplication shows on a screen and nobody replaced the console default (a
+// test that scripts its answers keeps its own; on the offscreen platform the console one stays).
 void instalarDialogsQtSeJanelas();
 
 } // namespace cobranca

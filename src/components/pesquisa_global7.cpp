@@ -3,6 +3,7 @@
 #include "components/modelo_resultado.h"
 #include "session/global_library.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ void TF_PesquisaGlobal7::preparar(const QString& SQL, int ResultField, int Defau
     resultField_ = ResultField;
     parametrosFiltro_.clear();
     Word_Search->clear();
-    texto_.montar(SQL, OrderField);
+    texto_.montar(SQL, conexao().dialeto().nomeColuna(OrderField.trimmed()));
     reabrir();
     prepararBarra(modelo_->nomes(), DefaultField, DefaultOperator, Style);
 }
@@ -61,6 +62,28 @@ void TF_PesquisaGlobal7::ordenarPor(int coluna) {
     if (coluna < 0 || coluna >= modelo_->nomes().size()) return;
     texto_.definirOrdem(identificador(modelo_->nomes()[coluna]));
     reabrir();
+}
+
+namespace {
+bool g_ativa = false;
+TF_PesquisaGlobal7* g_instancia = nullptr;
+} // namespace
+
+TF_PesquisaGlobal7* pesquisaGlobal7() {
+    if (!g_instancia && g_ativa && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        g_instancia = new TF_PesquisaGlobal7();
+    return g_instancia;
+}
+
+void detalhe::criarPesquisaGlobal7(bool ativa) {
+    g_ativa = ativa;
+    if (ativa) {
+        pesquisaGlobal7();
+        return;
+    }
+    TF_PesquisaGlobal7* d = g_instancia;
+    g_instancia = nullptr; // the global goes before the object
+    delete d;
 }
 
 } // namespace cobranca

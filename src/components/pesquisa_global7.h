@@ -27,4 +27,14 @@ private:
     void reabrir();
 };
 
+// F_PesquisaGlobal7: the shared instance. The library creates it at load when a window system exists and
+// frees it first in LibExit; loaded without one, it is made on first use once a QApplication exists.
+// Null before load, after LibExit, and without a window system.
+TF_PesquisaGlobal7* pesquisaGlobal7();
+
+namespace detalhe {
+// Load (`ativa` true: the instance may exist) and LibExit (false: freed, none made again).
+void criarPesquisaGlobal7(bool ativa);
+} // namespace detalhe
+
 } // namespace cobranca

@@ -109,8 +109,10 @@ void TF_PesquisaGlobal_nv::preparar(const QString& SQL, int ResultField, int Def
         // The whole result, ordered once; the person filters and sorts it here.
         texto_.montar(select_);
         texto_.definirOrdem({});
-        QStringList linhas = {QStringLiteral("SELECT * FROM ("), select_, QStringLiteral(")")};
-        if (!OrderField.trimmed().isEmpty()) linhas << "ORDER BY " + identificador(OrderField.trimmed());
+        QStringList linhas = {QStringLiteral("SELECT * FROM ("), select_,
+                              QString::fromLatin1(TextoPesquisa::FechaSubconsulta)};
+        if (!OrderField.trimmed().isEmpty())
+            linhas << "ORDER BY " + identificador(conexao().dialeto().nomeColuna(OrderField.trimmed()));
         modelo_->abrir(conexao(), linhas.join('\n'), parametros_, 0);
         modelo_->definirTitulos(campos_);
         grid->setModel(filtro_);
@@ -120,7 +122,7 @@ void TF_PesquisaGlobal_nv::preparar(const QString& SQL, int ResultField, int Def
     } else {
         grid->setSortingEnabled(false);
         grid->setModel(modelo_);
-        texto_.montar(SQL, OrderField);
+        texto_.montar(SQL, conexao().dialeto().nomeColuna(OrderField.trimmed()));
         reabrir();
         grid->horizontalHeader()->setSortIndicatorShown(true);
         grid->horizontalHeader()->setSectionsClickable(true);

@@ -58,8 +58,8 @@ QString identificador(const QString& nome) {
 }
 
 void TextoPesquisa::montar(const QString& sql, const QString& colunaOrdem) {
-    linhas_ = {QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), QString::fromLatin1(MarcaWhere),
-               QString::fromLatin1(MarcaOrderBy)};
+    linhas_ = {QStringLiteral("SELECT * FROM ("), sql, QString::fromLatin1(FechaSubconsulta),
+               QString::fromLatin1(MarcaWhere), QString::fromLatin1(MarcaOrderBy)};
     if (!colunaOrdem.trimmed().isEmpty()) linhas_ << "ORDER BY " + identificador(colunaOrdem.trimmed());
 }
 

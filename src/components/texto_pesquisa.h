@@ -32,9 +32,11 @@ class TextoPesquisa {
 public:
     static constexpr const char* MarcaWhere = "/* Clausula WHERE */";
     static constexpr const char* MarcaOrderBy = "/* Clausula ORDER BY */";
+    // Closes the sub-query; some engines insist on a name for it.
+    static constexpr const char* FechaSubconsulta = ") PESQUISA";
 
-    // "SELECT * FROM (", the statement, ")", the filter marker, the order marker and, when `colunaOrdem`
-    // is given, "ORDER BY" and its trimmed name in double quotes.
+    // "SELECT * FROM (", the statement, ") PESQUISA", the filter marker, the order marker and, when
+    // `colunaOrdem` is given, "ORDER BY" and its trimmed name in double quotes.
     void montar(const QString& sql, const QString& colunaOrdem = QString());
     // Replaces what lies between the markers; an empty condition leaves no filter.
     void definirFiltro(const QString& condicao);

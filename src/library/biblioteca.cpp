@@ -1,5 +1,7 @@
 #include "library/biblioteca.h"
 
+#include "components/dialogs_qt.h"
+#include "components/pesquisa_global7.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 
@@ -14,17 +16,18 @@ namespace {
 enum class Estado { NaoCarregada, Carregada, Finalizada };
 Estado g_estado = Estado::NaoCarregada;
 TGlobal_Library* g_global = nullptr;
-QWidget* g_pesquisa = nullptr;
 } // namespace
 
 void Biblioteca::carregar() {
     if (g_estado == Estado::Carregada) return;
-    // (a) The widget platform needs no explicit set-up inside a shared library.
+    // (a) The widget platform needs no explicit set-up inside a shared library; under a window system the
+    //     message boxes and file dialogs become Qt's.
+    instalarDialogsQtSeJanelas();
     // (b) The database container, its connections closed.
     g_global = new TGlobal_Library();
     detalhe::definirGlobalLibrary(g_global);
     // (c) The search dialog needs a window system; without one it is made on first use.
-    g_pesquisa = nullptr;
+    detalhe::criarPesquisaGlobal7(true);
     // (d) The short date format is fixed ("dd/mm/yyyy", text/datas.h) rather than read from the
     //     process's locale, so it needs no setting here; decimal separators stay the system's.
     g_estado = Estado::Carregada;
@@ -33,9 +36,7 @@ void Biblioteca::carregar() {
 void Biblioteca::finalizar() {
     if (g_estado != Estado::Carregada) return;
     // (a) The search dialog leaves its global first, then is freed.
-    QWidget* pesquisa = g_pesquisa;
-    g_pesquisa = nullptr;
-    delete pesquisa;
+    detalhe::criarPesquisaGlobal7(false);
     // (b) The database container, which closes both connections.
     TGlobal_Library* global = g_global;
     g_global = nullptr;
@@ -62,7 +63,7 @@ void Biblioteca::reiniciarParaTestes() {
 }
 
 QWidget* F_PesquisaGlobal7() {
-    return g_pesquisa;
+    return pesquisaGlobal7();
 }
 
 ConfiguracaoConexao lerConfiguracaoConexao(const QString& texto) {

@@ -53,6 +53,8 @@ public:
     }
     QString dataDe(const QString& e) const override { return "CAST(" + e + " AS DATE)"; }
     QString comoTexto(const QString& e) const override { return "CAST(" + e + " AS VARCHAR)"; }
+    // Unquoted names fold to lower case here.
+    QString nomeColuna(const QString& n) const override { return n == n.toUpper() ? n.toLower() : n; }
 };
 
 } // namespace

@@ -38,6 +38,9 @@ public:
     // Date part of a date-time expression.
     virtual QString dataDe(const QString& expr) const = 0;
 
+    // A column name as the host's statements write it unquoted (upper case), as this engine names the
+    // column in a result; quoted names (any lower-case letter) are kept.
+    virtual QString nomeColuna(const QString& nome) const { return nome; }
     // Any column as text, so a search can compare a number or a date as it would a name.
     virtual QString comoTexto(const QString& expr) const { return "CAST(" + expr + " AS VARCHAR(4000))"; }
     // A case-sensitive "starts with", "ends with" or "contains" test of `expr` against the parameter
