@@ -10,6 +10,8 @@
 
 #include <QRandomGenerator>
 #include <initializer_list>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,19 +21,25 @@ namespace {
 
 using Campos = std::initializer_list<std::pair<const char*, QVariant>>;
 
-// One prepared insert per table, reused for every row (the statement cache keeps it by text).
+// One prepared insert per table, reused for every row (the statement cache keeps it by text). The
+// text is built once per call site: the table and column names are literals, so their addresses name it.
 void inserir(Conexao& c, const char* tabela, Campos campos) {
-    QString colunas, valores;
-    for (const auto& [nome, valor] : campos) {
-        if (!colunas.isEmpty()) {
-            colunas += ", ";
-            valores += ", ";
+    using Chave = std::tuple<const char*, const char*, size_t>;
+    static std::map<Chave, std::pair<QString, QStringList>> textos;
+    auto& [sql, nomes] = textos[Chave{tabela, campos.begin()->first, campos.size()}];
+    if (sql.isEmpty()) {
+        QStringList colunas, valores;
+        for (const auto& [nome, valor] : campos) {
+            colunas << nome;
+            valores << QStringLiteral(":") + nome;
+            nomes << nome;
         }
-        colunas += nome;
-        valores += QStringLiteral(":") + nome;
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(tabela, colunas.join(", "), valores.join(", "));
     }
-    Consulta q(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas, valores));
-    for (const auto& [nome, valor] : campos) q.bind(nome, valor);
+    Consulta q(c, sql);
+    qsizetype i = 0;
+    for (const auto& [nome, valor] : campos) q.bind(nomes[i++], valor);
     q.exec();
 }
 

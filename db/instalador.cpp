@@ -160,7 +160,12 @@ void instalarSqlite(const QString& pasta, const QString& usuario, const QString&
         c.userName = usuario;
         c.password = senha;
         c.open();
-        executar(c, "PRAGMA synchronous=OFF");
+        // A fresh installation has nothing to protect until it is complete (a failure deletes it), so
+        // the install writes without syncing and with a cache that holds the demo data.
+        for (const char* esquema : {"main", "NORVA", "NORVA_FIN", "NORVA_FIS"}) {
+            executar(c, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(esquema));
+            executar(c, QStringLiteral("PRAGMA %1.cache_size=-262144").arg(esquema));
+        }
         c.iniciarTransacao();
         criarObjetos(c);
         dadosIniciais(c);
@@ -253,6 +258,7 @@ void removerInstalacao(const QString& servidor, const QString& usuario, const QS
     c.userName = usuario;
     c.password = senha;
     c.open();
+    executar(c, "SET client_min_messages TO WARNING"); // no notice per object dropped
     for (const char* esquema : kEsquemasPostgres)
         executar(c, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(esquema));
 }

@@ -1,0 +1,48 @@
+// `cobranca conectar`: connects the library as the host does and shows the server's clock and company.
+#include "comandos.h"
+
+#include "session/conexao.h"
+#include "session/configuracao.h"
+#include "session/global_library.h"
+#include "session/utilitarios.h"
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+int executar(const QStringList& args) {
+    conectarBiblioteca(args);
+    // The host's own second connection reads what the library's session sees.
+    const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
+    QString empresa = opcao(args, "--empresa", cfg.valor("host/empresa"));
+    if (empresa.isEmpty()) empresa = "1";
+    // Its own connection name: the library's connections live in the same process.
+    cobranca::TGlobal_Library sessao;
+    cobranca::Conexao c(QStringLiteral("Host"));
+    c.afterConnect = [&sessao](cobranca::Conexao& con) { sessao.DBXConnectionAfterConnect(con); };
+    c.database = servidorPadrao(args);
+    c.userName = cfg.valor("host/usuario");
+    c.password = cfg.valor("host/senha");
+    c.setParametro("DEFAULT COMPANY", empresa);
+    c.open();
+    const int codigo = cobranca::EmpresaAtual(c);
+    const QString nome =
+        cobranca::BuscaValor(c, "NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", codigo).toString();
+    std::printf("Conectado: servidor %s, empresa %d%s\n",
+                qUtf8Printable(cobranca::DataHoraServidor(c).toString("yyyy-MM-dd HH:mm:ss")), codigo,
+                nome.isEmpty() ? "" : qUtf8Printable(" (" + nome + ")"));
+    return 0;
+}
+
+} // namespace
+
+REGISTRAR_COMANDO(
+    "conectar", "conecta a biblioteca ao banco e mostra a hora do servidor e a empresa",
+    "[--servidor S] [--empresa N]\n\n"
+    "Conecta a biblioteca (DBSyncXE e SetEmpresa) com as configurações do host e mostra a data e\n"
+    "hora do servidor e a empresa da sessão.",
+    executar);
+
+} // namespace host
