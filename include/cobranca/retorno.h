@@ -1,0 +1,60 @@
+#pragma once
+// Return readers and the headless import, as a host resolves them by name.
+//
+// A reader takes a reference to the return detail window's frame (filled by the library's window, or by
+// cobranca_importar_retorno) and stages the lines of the frame's file; it returns nothing and reports
+// through the frame's message box. Errors cross as C++ exceptions.
+#include "cobranca/exports.h"
+
+#ifdef __cplusplus
+namespace cobranca {
+class TF_ArquivoRetornoDetalhe;
+}
+
+typedef void (*LeitorRetorno_t)(cobranca::TF_ArquivoRetornoDetalhe** form);
+
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_bradesco(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_athena(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_bocombbm(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_finaxis(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_ouribank(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_qi_quata(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_uy3(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_sulinvest(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_vale_cred(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_RedFactoring(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_sifra_opiniao(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_brasil(cobranca::TF_ArquivoRetornoDetalhe** form);
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_fidcs_exodus(cobranca::TF_ArquivoRetornoDetalhe** form);
+#endif
+
+// Headless import of a return file, as the detail window's import does it: the return's staged lines
+// are replaced by those the return's reader (bank or account configuration) reads from the file.
+struct CobrancaPedidoImportacao {
+    double sequencialRetorno; // NORVA_FIN.RETORNO key; 0 with a conta: a new return
+    double contaCorrente;     // SEQUENCIAL_CONTA_CORRENTE: creates the return when it does not exist
+    const char* arquivo;      // path, UTF-8
+    int substituir;           // 1: replace staged lines without asking
+    void (*progresso)(int posicao, int maximo, void* contexto);       // may be null
+    void (*observacao)(int linha, const char* texto, void* contexto); // import notes, UTF-8; may be null
+    void* contexto;
+};
+
+struct CobrancaResumoImportacao {
+    double sequencialRetorno;
+    char leitor[128]; // reader export used
+    int linhasArquivo;
+    int linhasGravadas;
+    int linhasCanceladas;
+    int titulosEncontrados;
+    int contasEncontradas;
+    int comObservacao;
+};
+
+// 0 when the reader ran (a layout it does not read stages nothing, after its message when there is one);
+// 1 when the user kept the lines already staged. A file name outside the bank's pattern or a reader that
+// cannot be found unwinds as cobranca::Abort after its message; other failures are cobranca::Erro.
+COBRANCA_EXPORT int cobranca_importar_retorno(const struct CobrancaPedidoImportacao* pedido,
+                                              struct CobrancaResumoImportacao* resumo);
+typedef int (*cobranca_importar_retorno_t)(const struct CobrancaPedidoImportacao*,
+                                           struct CobrancaResumoImportacao*);

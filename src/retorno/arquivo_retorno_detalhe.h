@@ -1,0 +1,111 @@
+#pragma once
+// What a return reader sees of the return detail window: the file, the layout, the progress, the staging
+// dataset and the window's service operations (title and account locators, the title-data completion, the
+// instruction lookups). The Qt window owns one of these and shows it; readers, tests, benchmarks and the
+// command line use it without any widget.
+#include "session/clientdataset.h"
+
+#include <QString>
+#include <functional>
+
+namespace cobranca {
+
+class Conexao;
+
+// Position and maximum of the import's progress bar; the window shows a bar, the command line prints.
+class ProgressoImportacao {
+public:
+    virtual ~ProgressoImportacao() = default;
+    virtual void definirMaximo(int maximo) { maximo_ = maximo; }
+    virtual void definirPosicao(int posicao) { posicao_ = posicao; }
+    int maximo() const { return maximo_; }
+    int posicao() const { return posicao_; }
+    void avancar() { definirPosicao(posicao_ + 1); }
+
+private:
+    int maximo_ = 0;
+    int posicao_ = 0;
+};
+
+// The current row of the return register window, as the frame reads it.
+struct RegistroRetorno {
+    double SEQUENCIAL_RETORNO = 0;
+    double CODIGO_BANCO = 0;
+    double SEQUENCIAL_CONTA_CORRENTE = 0;
+    double CODIGO_EMPRESA = 0;
+    QString NUMERO_CONTA;
+};
+
+// Counts of one reader call, for the command line's summary and the benchmarks.
+struct EstatisticaImportacao {
+    int linhasLidas = 0;      // lines read from the file
+    int linhasGravadas = 0;   // rows posted
+    int linhasCanceladas = 0; // lines whose row the guard cancelled
+    int titulosEncontrados = 0;
+    int contasEncontradas = 0;
+    int comObservacao = 0; // rows with an import note
+};
+
+class TF_ArquivoRetornoDetalhe {
+public:
+    explicit TF_ArquivoRetornoDetalhe(Conexao& conexao);
+    TF_ArquivoRetornoDetalhe(const TF_ArquivoRetornoDetalhe&) = delete;
+    TF_ArquivoRetornoDetalhe& operator=(const TF_ArquivoRetornoDetalhe&) = delete;
+    virtual ~TF_ArquivoRetornoDetalhe();
+
+    Conexao& conexao() const { return conexao_; }
+
+    // Members a reader uses.
+    QString ArquivoImportado;
+    int rgLayout = -1; // 0 "CNAB240 Febraban", 1 "CNAB 400", 2 "CNAB 444", 3 "CNAB240 Autbank"
+    ProgressoImportacao* ProgressaoImportacao;
+    ClientDataset cdsRetorno;
+    double codigo_banco = 0;
+    double SeqConta = 0;
+    RegistroRetorno registro;
+    EstatisticaImportacao estatistica;
+    // Lets the window repaint while a file is read; by default the application's pending events.
+    std::function<void()> processarEventos;
+
+    // Opens cdsRetorno empty or with the staged lines of registro.SEQUENCIAL_RETORNO.
+    void abrirRetorno();
+
+    // Message box.
+    int ExibeMensagem(const QString& Msg, int tipoMensagem);
+
+    // File-name rule.
+    bool ValidarPadraoNomeArquivo(double SeqContaCorrente);
+    bool NomeArquivoPadraoBanco(const QString& NomeArquivo, double CodigoBanco);
+
+    // Title locators.
+    double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString& nossoNumero,
+                                    double SeqConta);
+    double LocalizaTituloFactoring(double codigoBanco, double identificadorTitulo);
+
+    // Account locator.
+    void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString& identificacaoEmpresaBanco,
+                            double chaveTitulo, double& chaveConta, double& chaveContaOriginal,
+                            double& cobrancaCaucionada, double carteirabanco);
+
+    // Title data completion of the current cdsRetorno row.
+    bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
+                          bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
+                          bool SetarDadosConta, bool SetarDadosAgencia);
+
+    // Bank instructions.
+    int BuscaInstrucaoBanco(double InstrucaoRecebida, double Banco);
+    int BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
+    int RetornadoCartCobranca(double ASequencial);
+    int RetornaTitCartCobranca(double ACod, double ATipoCobranca1, double ATipoCobranca2);
+
+    // Reader choice by account.
+    QString BuscaRetornoCobrancaConta(double codigo_banco, double conta, double& seqConta);
+
+private:
+    void configurarCdsRetorno();
+
+    Conexao& conexao_;
+    ProgressoImportacao progressoPadrao_;
+};
+
+} // namespace cobranca

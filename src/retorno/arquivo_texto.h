@@ -1,0 +1,34 @@
+#pragma once
+// Return files as the banks send them: single-byte Windows-1252 text, one record per line, lines ended by
+// CR LF, LF or CR, the last line end optional. One byte is one character, so positions count bytes.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace cobranca::retorno {
+
+class ArquivoTexto {
+public:
+    // No layout reads past this column; the rest of a longer line is skipped so that a file without line
+    // ends cannot fill the memory.
+    static constexpr qsizetype kLarguraMaxima = 2048;
+
+    // Throws cobranca::Erro when the file cannot be opened.
+    explicit ArquivoTexto(const QString& caminho);
+
+    // Lines in the file (a last line without its end counts); reading starts over afterwards.
+    int contarLinhas();
+    // The next line without its end; false at the end of the file. Throws on a read error.
+    bool lerLinha(QString& linha);
+
+private:
+    bool encher();
+
+    QFile arquivo_;
+    QByteArray bloco_;
+    qsizetype pos_ = 0;
+    bool fim_ = false;
+    bool crPendente_ = false; // the last line ended at a CR; a LF right after it belongs to that end
+};
+
+} // namespace cobranca::retorno

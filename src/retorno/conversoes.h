@@ -1,0 +1,34 @@
+#pragma once
+// The field conversions every return reader shares. Positions are 1-based and inclusive; a field beyond
+// the end of a short line is empty.
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace cobranca::retorno {
+
+// Without leading and trailing characters of code 32 or below.
+QString aparar(QStringView texto);
+
+// Characters `de` to `ate` of the line, as they stand / trimmed.
+QStringView trechoBruto(const QString& linha, int de, int ate);
+QString trecho(const QString& linha, int de, int ate);
+
+// The trimmed text as a number in the process's decimal format; 0 when empty or not a number (a blank
+// inside the digits makes it not a number).
+double numero(QStringView texto);
+// Cents to money.
+double dinheiro(QStringView texto);
+
+// DDMMYY (rebuilt as day/month/two-digit year): no date for "000000", an empty text or an impossible
+// date. Two-digit years fall in the hundred years that begin 50 years before `anoAtual`.
+std::optional<QDate> dataDDMMAA(QStringView texto, int anoAtual = QDate::currentDate().year());
+
+// A key or code as the database keeps it: a whole number, else nothing.
+std::optional<qint64> inteiro(double valor);
+
+// A number as the import notes write it: whole numbers without decimals.
+QString numeroComoTexto(double valor);
+
+} // namespace cobranca::retorno
