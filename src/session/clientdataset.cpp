@@ -133,6 +133,11 @@ void ClientDataset::definirSomenteLeitura(const QStringList& campos) {
     for (Campo& c : campos_) c.somenteLeitura = somenteLeitura_.contains(c.nome);
 }
 
+void ClientDataset::definirGravaveis(const QStringList& campos) {
+    for (const QString& c : campos) somenteLeitura_.remove(c.toUpper());
+    for (Campo& c : campos_) c.somenteLeitura = somenteLeitura_.contains(c.nome);
+}
+
 void ClientDataset::definirTipo(const QString& campo, TipoCampo tipo) {
     tipos_[campo.toUpper()] = tipo;
 }

@@ -41,8 +41,12 @@ public:
     void definirSql(const QString& sql);
     void definirParametro(const QString& nome, const QVariant& valor);
     void definirTabelaAtualizacao(const QString& tabela, const QStringList& chaves);
+    const QString& tabelaAtualizacao() const { return tabela_; }
+    const QStringList& chavesAtualizacao() const { return chaves_; }
     // Fields kept in memory (and settable) but never written.
     void definirSomenteLeitura(const QStringList& campos);
+    // Fields written again after definirSomenteLeitura.
+    void definirGravaveis(const QStringList& campos);
     // Field type; without one, the type the driver reports (texts for what it cannot tell).
     void definirTipo(const QString& campo, TipoCampo tipo);
     void definirTitulo(const QString& campo, const QString& titulo);
