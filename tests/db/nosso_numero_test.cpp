@@ -32,6 +32,8 @@ const Caso kCasos[] = {
     {"KOBOLD", {"00571234511012345678"}, "8", "exemplo do manual Itaú"},
     // Santander: manual example 566612457800 gives digit 2.
     {"SANTANDER", {"566612457800"}, "5666124578002", "exemplo do manual Santander"},
+    // Santander, publicly reported bank answer: 400000192433 sums 122, remainder 1, digit 0.
+    {"SANTANDER", {"400000192433"}, "4000001924330", "resto 1 dá 0, confirmado pelo banco"},
     {"SANTANDER", {"1234567"}, "12345679", "regra do módulo 11"},
     // Sicredi: cooperative 0100, post 68, beneficiary 39999, number 07/200003.
     {"SICREDI", {"0100", "68", "39999", "07200003"}, "072000033", "regra do módulo 11 Sicredi"},
