@@ -1,0 +1,107 @@
+#pragma once
+// TF_ArquivoRetorno: the return register ("Arquivo de Retorno"). Lists the returns of one company and one
+// bank in a period with their situation and totals, warns about pending returns, creates, opens, ignores
+// and deletes returns, and keeps the company's return folder.
+#include "session/clientdataset.h"
+#include "windows/modelo_dataset.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace cobranca {
+
+class Conexao;
+class TNumEdit;
+class TF_ArquivoRetornoDetalheJanela;
+class TF_ArquivoRetornoAtencao;
+
+class TF_ArquivoRetorno : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_ArquivoRetorno(Conexao& conexao, QWidget* parent = nullptr);
+    ~TF_ArquivoRetorno() override;
+
+    Conexao& conexao() const { return c_; }
+
+    // Filters.
+    QComboBox* comboEmpresas = nullptr;
+    TNumEdit* nedtCodBanco = nullptr;
+    QToolButton* nvPesquisa1 = nullptr;
+    QLabel* lblBanco = nullptr;
+    QDateEdit* cxDataInicial = nullptr;
+    QDateEdit* cxDataFinal = nullptr;
+    // Attention group.
+    QGroupBox* grpAtencao = nullptr;
+    QPushButton* btnVerAtencao = nullptr;
+    // Tool bar.
+    QToolButton *B_Novo = nullptr, *B_Altera = nullptr, *btnIgnorado = nullptr, *B_Exclui = nullptr,
+                *B_Localiza = nullptr, *B_Print = nullptr, *B_Sair = nullptr;
+    QTableView* DtvRetorno = nullptr;
+    QPushButton* btnExportaExcel = nullptr;
+
+    ClientDataset Main_CDS;
+    ModeloDataset* modelo = nullptr;
+    QString DiretorioRetorno;
+    bool NO_Insert = false, NO_Update = false, NO_Delete = false;
+
+    // The company chosen in comboEmpresas (0: "< Todas >").
+    int empresaSelecionada() const;
+    void selecionarEmpresa(int codigo);
+    int codigoBanco() const;
+    QString nomeBanco() const;
+
+    void FormShow();
+    void B_LocalizaClick();
+    bool VisualizaAtencao();
+    void ExibeAtencao(bool visivel);
+    void btnVerAtencaoClick();
+    void SetarDiretorioRetorno(const QString& pasta, int empresa);
+    // Bank edit's exit: the bank's name, or the not-found text.
+    void nedtCodBancoExit();
+    void B_NovoClick();
+    void B_AlteraClick();
+    void btnIgnoradoClick();
+    bool ValidacaoRetornoExcluir();
+    // The data control's delete (hidden B_Exclui): question, checks, logs, row, in one transaction.
+    void B_ExcluiClick();
+    void btnExportaExcelClick();
+    void B_PrintClick();
+    // The data control's insert: the bank check, then a new row with the window's defaults.
+    void prepararNovaLinha();
+
+    // Row colours of the list.
+    CoresLinha corLinha(int linha, bool selecionada) const;
+
+    // How the detail window and the attention window are run modally; tests replace them to act on the
+    // window in place of a person.
+    std::function<void(TF_ArquivoRetornoDetalheJanela&)> executarDetalhe;
+    std::function<void(TF_ArquivoRetornoAtencao&)> executarAtencao;
+    // The bank search (nvPesquisa1); the chosen code or null.
+    std::function<QVariant()> pesquisarBanco;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void montar();
+    void lerDireitos();
+    void AtualizaBotoes();
+    void abrirLista();
+    // The data control's detail form: shown modally on the current row; a pending row is then saved or
+    // dropped as the person answers.
+    void CreateFormDetail();
+    double contarLinhas(const QString& condicao) const;
+
+    Conexao& c_;
+    bool mostrada_ = false;
+};
+
+} // namespace cobranca
