@@ -52,10 +52,24 @@ void login(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
 }
 
+// The role check is a challenge and response, so the role password never travels to the database (a
+// server would otherwise see it in the text of the statement): the session asks for a one-time
+// challenge, then proves it knows the password with sha256(challenge + sha256(salt + password)).
+void desafioPapel(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    QByteArray aleatorio(16, '\0');
+    sqlite3_randomness(int(aleatorio.size()), aleatorio.data());
+    sessao(ctx)->desafio = aleatorio.toHex();
+    const QByteArray r = valorInstalacao(db, "sal") + "|" + sessao(ctx)->desafio;
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     const QByteArray esperado = valorInstalacao(db, "papel.NORVA_USER");
-    if (esperado.isEmpty() || resumo(valorInstalacao(db, "sal"), texto(argv[0])) != esperado) {
+    const QByteArray desafio = sessao(ctx)->desafio;
+    sessao(ctx)->desafio.clear();
+    if (esperado.isEmpty() || desafio.isEmpty() || resumo(desafio, esperado) != texto(argv[0])) {
         sqlite3_result_error(ctx, "senha inválida para o papel NORVA_USER; papel não habilitado", -1);
         return;
     }
@@ -95,8 +109,10 @@ void registrarRotinasSqlite(sqlite3* h) {
     auto* s = new SessaoSqlite;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(h, "INSTALACAO_LOGIN", 2, SQLITE_UTF8, s, login, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "NORVA_SET_ROLE_NORVA_USER", 1, SQLITE_UTF8, nullptr, setRole, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(h, "NORVA_DESAFIO_PAPEL", 0, SQLITE_UTF8, s, desafioPapel, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(h, "NORVA_SET_ROLE_NORVA_USER", 1, SQLITE_UTF8, s, setRole, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(h, "NORVA_SET_NLS_PARAMETERS", 0, SQLITE_UTF8, nullptr, setNls, nullptr,
                                nullptr, nullptr);
     // The session object is owned by the SET_EMPRESA registration and freed when the connection closes.

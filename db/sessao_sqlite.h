@@ -10,6 +10,7 @@ namespace cobranca::db {
 struct SessaoSqlite {
     double empresa = 0;
     QByteArray usuario; // upper case, from the login
+    QByteArray desafio; // one-time challenge of the role check, empty when none is pending
 };
 
 inline SessaoSqlite* sessaoDe(sqlite3_context* ctx) {

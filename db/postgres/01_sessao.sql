@@ -1,17 +1,29 @@
 -- Session routines: application role, national-language settings, current company, rights.
 
--- The role password is checked against the installation's salted hash; a wrong one stops the session
--- set-up with a clear error (it never appears in the message).
-CREATE FUNCTION norva.set_role_norva_user(p_senha TEXT) RETURNS INTEGER
+-- The role check is a challenge and response, so the role password never reaches the server (Qt sends
+-- bound values inside the statement text, which a server log may keep): desafio_papel gives the salt
+-- and a one-time challenge; set_role_norva_user takes sha256(challenge || sha256(salt || password)).
+-- A wrong answer stops the session set-up with a clear error.
+CREATE FUNCTION norva.desafio_papel() RETURNS TEXT
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_sal TEXT;
-    v_esperado TEXT;
+    v_desafio TEXT := replace(gen_random_uuid()::TEXT, '-', '');
 BEGIN
-    SELECT valor INTO v_sal FROM norva.instalacao WHERE chave = 'sal';
+    PERFORM set_config('norva.desafio', v_desafio, false);
+    RETURN COALESCE((SELECT valor FROM norva.instalacao WHERE chave = 'sal'), '') || '|' || v_desafio;
+END;
+$$;
+
+CREATE FUNCTION norva.set_role_norva_user(p_prova TEXT) RETURNS INTEGER
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_esperado TEXT;
+    v_desafio TEXT := COALESCE(current_setting('norva.desafio', true), '');
+BEGIN
+    PERFORM set_config('norva.desafio', '', false);
     SELECT valor INTO v_esperado FROM norva.instalacao WHERE chave = 'papel.NORVA_USER';
-    IF v_esperado IS NULL
-       OR encode(sha256(convert_to(COALESCE(v_sal, '') || COALESCE(p_senha, ''), 'UTF8')), 'hex') <> v_esperado THEN
+    IF v_esperado IS NULL OR v_desafio = ''
+       OR encode(sha256(convert_to(v_desafio || v_esperado, 'UTF8')), 'hex') <> COALESCE(p_prova, '') THEN
         RAISE EXCEPTION 'senha inválida para o papel NORVA_USER; papel não habilitado'
             USING ERRCODE = '28P01';
     END IF;

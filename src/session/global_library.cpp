@@ -4,6 +4,7 @@
 #include "session/consulta.h"
 #include "session/erros.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 
 namespace cobranca {
@@ -50,11 +51,24 @@ QString TGlobal_Library::senhaPapel() {
 
 void TGlobal_Library::DBXConnectionAfterConnect(Conexao& c) {
     const Dialeto& d = c.dialeto();
-    // 1. The application role. The password travels as a bound value, so no log of statement texts
-    //    can ever show it.
+    // 1. The application role. The password itself never goes to the database: the installation hands
+    //    out a salt and a one-time challenge, and the session answers with
+    //    sha256(challenge + sha256(salt + password)), so neither a statement log nor a replay reveals it.
     {
-        Consulta q(c, "SELECT " + d.rotina("NORVA.SET_ROLE_NORVA_USER") + "(:senha)");
-        q.bind("senha", senhaPapel()).exec();
+        QString sal, desafio;
+        {
+            Consulta q(c, "SELECT " + d.rotina("NORVA.DESAFIO_PAPEL") + "() AS DESAFIO");
+            q.exec();
+            const QString r = q.next() ? q.valor(0).toString() : QString();
+            sal = r.section('|', 0, 0);
+            desafio = r.section('|', 1);
+        }
+        const QByteArray resumo =
+            QCryptographicHash::hash((sal + senhaPapel()).toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QByteArray prova =
+            QCryptographicHash::hash(desafio.toUtf8() + resumo, QCryptographicHash::Sha256).toHex();
+        Consulta q(c, "SELECT " + d.rotina("NORVA.SET_ROLE_NORVA_USER") + "(:prova)");
+        q.bind("prova", QString::fromLatin1(prova)).exec();
     }
     // 2. National-language settings of the session.
     {
