@@ -30,6 +30,8 @@ int botaoDe(int resposta) {
         return BotaoNao;
     case QMessageBox::Ok:
         return BotaoOk;
+    case QMessageBox::Cancel:
+        return BotaoCancelar;
     default:
         return BotaoNenhum;
     }
@@ -44,7 +46,10 @@ int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto
     QMessageBox caixa(icone, titulo, texto, botoes, dono());
     caixa.setWindowModality(Qt::ApplicationModal);
     // Closing the box with Esc or its frame answers No, as the host's boxes do.
-    if (botoes.testFlag(QMessageBox::No)) caixa.setEscapeButton(QMessageBox::No);
+    if (botoes.testFlag(QMessageBox::Cancel))
+        caixa.setEscapeButton(QMessageBox::Cancel);
+    else if (botoes.testFlag(QMessageBox::No))
+        caixa.setEscapeButton(QMessageBox::No);
     return botaoDe(caixa.exec());
 }
 
@@ -59,6 +64,11 @@ int DialogsQt::mensagem(const QString& texto, int tipo) {
 int DialogsQt::confirmar(const QString& texto, const QString& titulo) {
     const int r = mostrar(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No);
     return r == BotaoSim ? BotaoSim : BotaoNao;
+}
+
+int DialogsQt::confirmarCancelavel(const QString& texto) {
+    return mostrar(QMessageBox::Question, tituloDe(confirmacao), texto,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
 QStringList DialogsQt::filtrosQt(const QString& filtro) {

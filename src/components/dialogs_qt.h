@@ -11,6 +11,7 @@ class DialogsQt : public Dialogs {
 public:
     int mensagem(const QString& texto, int tipo) override;
     int confirmar(const QString& texto, const QString& titulo) override;
+    int confirmarCancelavel(const QString& texto) override;
     QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) override;
     QString salvarArquivo(const QString& titulo, const QString& filtro,
                           const QString& extensaoPadrao) override;

@@ -79,6 +79,11 @@ int DialogsRoteiro::mensagemTitulada(const QString& texto, int tipo, const QStri
     return respostas.isEmpty() ? BotaoNao : respostas.takeFirst();
 }
 
+int DialogsRoteiro::confirmarCancelavel(const QString& texto) {
+    exibidas.append({texto, confirmacao, tituloDe(confirmacao)});
+    return respostas.isEmpty() ? BotaoNao : respostas.takeFirst();
+}
+
 QString DialogsRoteiro::abrirArquivo(const QString& titulo, const QString& filtro, const QString&) {
     exibidas.append({QString(), -1, titulo, filtro});
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();

@@ -11,7 +11,7 @@ namespace cobranca {
 enum TipoMensagem : int { alerta = 0, erro = 1, confirmacao = 2, informacao = 3 };
 
 // Button identifiers returned by message boxes.
-enum : int { BotaoNenhum = 0, BotaoOk = 1, BotaoSim = 6, BotaoNao = 7 };
+enum : int { BotaoNenhum = 0, BotaoOk = 1, BotaoCancelar = 2, BotaoSim = 6, BotaoNao = 7 };
 
 class Dialogs {
 public:
@@ -26,6 +26,9 @@ public:
         (void)titulo;
         return mensagem(texto, tipo);
     }
+    // Yes, No or Cancel under the confirmation caption; BotaoSim, BotaoNao or BotaoCancelar. Where no
+    // third answer exists it is the Yes/No confirmation.
+    virtual int confirmarCancelavel(const QString& texto) { return mensagem(texto, confirmacao); }
     // File dialogs; an empty result means the user cancelled.
     virtual QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) = 0;
     virtual QString salvarArquivo(const QString& titulo, const QString& filtro,
@@ -66,6 +69,7 @@ public:
     QStringList arquivos;
     int mensagem(const QString& texto, int tipo) override;
     int confirmar(const QString& texto, const QString& titulo) override;
+    int confirmarCancelavel(const QString& texto) override;
     int mensagemTitulada(const QString& texto, int tipo, const QString& titulo) override;
     QString abrirArquivo(const QString& titulo, const QString& filtro, const QString& pasta) override;
     QString salvarArquivo(const QString& titulo, const QString& filtro,
