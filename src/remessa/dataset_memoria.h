@@ -24,6 +24,11 @@ public:
     // Appends a row from column → value pairs, adding columns as needed.
     int adicionarLinha(const QList<std::pair<QString, QString>>& valores);
     void definir(int linha, const QString& coluna, const QString& valor);
+    // By column index, for bulk filling.
+    void definir(int linha, int coluna, QString valor) {
+        valores_[size_t(linha) * colunas_.size() + coluna] = std::move(valor);
+    }
+    void reservarLinhas(int n) { valores_.reserve(size_t(n) * colunas_.size()); }
     void removerColuna(const QString& nome);
     int linhas() const { return colunas_.isEmpty() ? 0 : int(valores_.size() / colunas_.size()); }
     const QStringList& colunas() const { return colunas_; }
