@@ -2,6 +2,7 @@
 // account, import of a hand-made Bradesco file, a corrected title key, an excluded line, selection,
 // export), the actions of each state, the grid colours, the log of a second import and the attention list.
 #include "session/consulta.h"
+#include "session/erros.h"
 #include "session/utilitarios.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
@@ -246,6 +247,241 @@ TEST_P(JanelasRetorno, FluxoDoDia) {
     EXPECT_EQ(reg.Main_CDS.texto("SITUACAO"), QStringLiteral("Pendente"));
     EXPECT_TRUE(reg.VisualizaAtencao());
 }
+
+// Staged lines written directly, as an import leaves them.
+struct LinhaTeste {
+    int linha;
+    qint64 titulo = 0;
+    int ocorrencia = 6;
+    QString situacao; // O, R or empty
+    int excluido = 0;
+    QString motivo;
+};
+
+class JanelasEstados : public JanelasRetorno {
+protected:
+    void linhas(qint64 retorno, const QList<LinhaTeste>& ls) {
+        for (const LinhaTeste& l : ls)
+            executar("INSERT INTO NORVA_FIN.ARQUIVO_RETORNO (ID_ARQUIVO_RETORNO, SEQUENCIAL_RETORNO, LINHA,"
+                     " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE, CODIGO_OCORRENCIA, SITUACAO, "
+                     "EXCLUIDO,"
+                     " SELECIONA, MOTIVO_REJEICAO, VALOR_PAGO, CODIGO_EMPRESA)"
+                     " VALUES (:ID, :R, :L, :T, 1, :O, :S, :E, 0, :M, 10.5, 1)",
+                     {{"ID", qint64(ProximoSequencial(*con, "NORVA_FIN.SQ_ARQUIVO_RETORNO"))},
+                      {"R", retorno},
+                      {"L", l.linha},
+                      {"T", l.titulo},
+                      {"O", l.ocorrencia},
+                      {"S", l.situacao.isEmpty() ? Consulta::nulo() : QVariant(l.situacao)},
+                      {"E", l.excluido},
+                      {"M", l.motivo}});
+    }
+    void logRetorno(qint64 retorno, int processado) {
+        executar(
+            "INSERT INTO NORVA_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, ARQUIVO, REGISTROS,"
+            " IMPORTADOS, REJEITADOS, EXCLUIDO, PROCESSADO) VALUES (:ID, :R, " +
+                con->dialeto().agora() + ", 'CB010101.RET', 1, 1, 0, 0, :P)",
+            {{"ID", qint64(ProximoSequencial(*con, "NORVA_FIN.SQ_LOG_RETORNO"))},
+             {"R", retorno},
+             {"P", processado}});
+    }
+};
+
+TEST_P(JanelasEstados, AcoesPorEstado) {
+    const qint64 titulo = titulosAbertos(1).first();
+    struct Caso {
+        const char* nome;
+        int excluido, processado;
+        bool comLinha;
+        bool importar, excluir, detalhes, conta, aviso;
+    };
+    const Caso casos[] = {
+        {"aberto sem linhas", 0, 0, false, true, false, false, false, false},
+        {"aberto com linhas", 0, 0, true, true, true, true, false, false},
+        {"processado", 0, 1, true, false, false, true, false, false},
+        {"processado sem linhas", 0, 1, false, false, false, false, false, true},
+        {"excluído", 1, 0, true, false, false, true, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 r = novoRetorno(237, 1, c.excluido);
+        if (c.comLinha) linhas(r, {{2, titulo}});
+        if (c.processado) logRetorno(r, 1);
+        auto reg = registro(237, r);
+        dialogos->exibidas.clear();
+        TF_ArquivoRetornoDetalheJanela d(*reg);
+        d.FormShow();
+        EXPECT_EQ(d.B_ImportarArquivo->isEnabled(), c.importar);
+        EXPECT_EQ(d.B_Grava->isEnabled(), c.importar);
+        EXPECT_EQ(d.btnExcluir->isEnabled(), c.excluir);
+        EXPECT_EQ(d.btnDetalhes->isEnabled(), c.detalhes);
+        EXPECT_FALSE(d.B_ProcessarRetorno->isEnabled());
+        EXPECT_EQ(d.DBEContaCorrente->isEnabled(), c.conta);
+        const bool avisou =
+            std::any_of(dialogos->exibidas.begin(), dialogos->exibidas.end(), [](const auto& e) {
+                return e.texto ==
+                       QStringLiteral("Esse Retorno não possui Histórico de Importação de Arquivo! ");
+            });
+        EXPECT_EQ(avisou, c.aviso);
+        d.concluirFechamento();
+    }
+}
+
+TEST_P(JanelasEstados, CoresDaGrade) {
+    const qint64 titulo = titulosAbertos(1).first();
+    executar("UPDATE NORVA_FIN.TITULO_RECEBER SET DATA_BAIXA = :D WHERE SEQUENCIAL_TITULO_RECEBER = :T",
+             {{"D", QDate(2024, 3, 1)}, {"T", titulo}});
+    const qint64 r = novoRetorno(341, 3);
+    linhas(r, {{2, 0, 6, "O"},
+               {3, 0, 16, "R", 0, QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA - NOSSO NÚMERO")},
+               {4, titulo, 6, "R"},
+               {5, titulo, 16, "R", 1}});
+    auto reg = registro(341, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    ASSERT_EQ(d.cdsRetorno.rowCount(), 4);
+    const QColor vermelho(Qt::red), preto(Qt::black), cinza(109, 109, 109);
+    EXPECT_EQ(d.corLinha(0, false).texto, preto);
+    EXPECT_EQ(d.corLinha(0, true).texto, QColor(Qt::white));
+    EXPECT_EQ(d.corLinha(0, true).fundo, QColor(10, 36, 106));
+    EXPECT_EQ(d.corLinha(1, false).texto, vermelho); // 341, occurrence 16, not yet processed
+    EXPECT_EQ(d.corLinha(2, false).texto, vermelho); // settled title not processed by this return
+    EXPECT_EQ(d.corLinha(2, true).texto, vermelho);
+    EXPECT_EQ(d.corLinha(3, false).texto, cinza); // excluded, whatever else
+    d.processou = true;
+    EXPECT_EQ(d.corLinha(1, false).texto, preto);
+    d.processou = false;
+    // The occurrence correction of bank 341.
+    d.cdsRetorno.irPara(1);
+    EXPECT_TRUE(d.B_Corrige->isEnabled());
+    d.B_CorrigeClick();
+    EXPECT_EQ(valor("SELECT CODIGO_OCORRENCIA FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :R "
+                    "AND LINHA = 3",
+                    {{"R", r}})
+                  .toInt(),
+              12);
+    d.cdsRetorno.irPara(0);
+    EXPECT_FALSE(d.B_Corrige->isEnabled());
+    d.DtvRetorno->selectRow(0);
+    d.resize(1200, 560);
+    salvarImagem(d, "janela_retorno_detalhe.png");
+    reg->resize(1000, 480);
+    salvarImagem(*reg, "janela_retorno_registro.png");
+    TF_ArquivoRetornoDetalheTitulo t(*con, &d);
+    t.chave_titulo = titulo;
+    t.FormShow();
+    EXPECT_FALSE(t.edtNumeroTitulo->text().isEmpty());
+    salvarImagem(t, "janela_retorno_titulo.png");
+    d.concluirFechamento();
+}
+
+TEST_P(JanelasEstados, SegundaImportacaoReescreveOLog) {
+    const QList<qint64> titulos = titulosAbertos(2);
+    const QString a1 = arquivoBradesco("CB010101.RET", {detalheBradesco(1, titulos[0], 6, 100, 2)});
+    const QString a2 = arquivoBradesco(
+        "CB020101.RET", {detalheBradesco(1, titulos[0], 6, 100, 2), detalheBradesco(1, titulos[1], 2, 0, 3)});
+    const qint64 r = novoRetorno();
+    auto reg = registro(237, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    dialogos->arquivos << a1;
+    d.B_ImportarArquivoClick();
+    const QVariant id =
+        valor("SELECT ID_LOG_RETORNO FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}});
+    // Refusing to overwrite keeps everything; accepting replaces lines and rewrites the one log row.
+    dialogos->respostas << BotaoNao;
+    EXPECT_THROW(d.B_ImportarArquivoClick(), Abort);
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 1);
+    dialogos->respostas << BotaoSim;
+    dialogos->arquivos << a2;
+    d.B_ImportarArquivoClick();
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 2);
+    EXPECT_EQ(contar("NORVA_FIN.LOG_RETORNO", "", r), 1);
+    EXPECT_EQ(
+        valor("SELECT ID_LOG_RETORNO FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}}),
+        id);
+    EXPECT_EQ(valor("SELECT ARQUIVO FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                  .toString(),
+              a2);
+    EXPECT_EQ(valor("SELECT REGISTROS FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                  .toInt(),
+              2);
+    // A bank without a reader: the message, and the staged lines stay.
+    executar(
+        "UPDATE NORVA_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = 'ex_importa_retorno_cobranca_inexistente'"
+        " WHERE CODIGO_BANCO = 237");
+    dialogos->respostas << BotaoSim;
+    dialogos->arquivos << a1;
+    d.B_ImportarArquivoClick();
+    EXPECT_TRUE(std::any_of(dialogos->exibidas.begin(), dialogos->exibidas.end(), [](const auto& e) {
+        return e.texto == QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
+    }));
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 2);
+    d.concluirFechamento();
+}
+
+TEST_P(JanelasEstados, IgnorarExcluirEAtencao) {
+    const qint64 titulo = titulosAbertos(1).first();
+    const qint64 semLinhas = novoRetorno();
+    const qint64 excluidas = novoRetorno();
+    const qint64 semConta = novoRetorno(237, 0);
+    linhas(excluidas, {{2, titulo, 6, "", 1}});
+    logRetorno(excluidas, 0);
+    logRetorno(semLinhas, 0);
+    auto reg = registro(237, excluidas);
+
+    // The attention list: pending returns with an account only.
+    TF_ArquivoRetornoAtencao a(*reg);
+    a.FormShow();
+    QList<qint64> listados;
+    for (int i = 0; i < a.Main_CDS.rowCount(); ++i) {
+        a.Main_CDS.irPara(i);
+        listados << a.Main_CDS.inteiro("SEQUENCIAL_RETORNO");
+    }
+    EXPECT_TRUE(listados.contains(semLinhas));
+    EXPECT_TRUE(listados.contains(excluidas));
+    EXPECT_FALSE(listados.contains(semConta));
+
+    // All lines excluded: ignored, the log takes the count, the row stays "Excluída".
+    dialogos->respostas << BotaoSim;
+    reg->btnIgnoradoClick();
+    EXPECT_EQ(
+        valor("SELECT EXCLUIDO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", excluidas}})
+            .toInt(),
+        1);
+    EXPECT_EQ(
+        valor("SELECT EXCLUIDO FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", excluidas}})
+            .toInt(),
+        1);
+    ASSERT_TRUE(reg->Main_CDS.localizar("SEQUENCIAL_RETORNO", excluidas));
+    EXPECT_EQ(reg->Main_CDS.texto("SITUACAO"), QStringLiteral("Excluída"));
+    // Ignoring it again is refused.
+    dialogos->exibidas.clear();
+    EXPECT_THROW(reg->ValidacaoRetornoExcluir(), Abort);
+    EXPECT_EQ(dialogos->exibidas.last().texto,
+              QStringLiteral("ATENÇÃO: Esse Retoro já esta Excluído/Ignorado!"));
+
+    // Without any line: deleted, with its logs.
+    ASSERT_TRUE(reg->Main_CDS.localizar("SEQUENCIAL_RETORNO", semLinhas));
+    dialogos->respostas << BotaoSim;
+    reg->btnIgnoradoClick();
+    EXPECT_EQ(
+        valor("SELECT COUNT(*) FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", semLinhas}})
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        valor("SELECT COUNT(*) FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", semLinhas}})
+            .toInt(),
+        0);
+
+    // A final date before the initial one refuses the listing.
+    reg->cxDataFinal->setDate(reg->cxDataInicial->date().addDays(-1));
+    EXPECT_THROW(reg->B_LocalizaClick(), Abort);
+    EXPECT_EQ(dialogos->exibidas.last().texto,
+              QStringLiteral("A Data Inicial não poderá ser maior que a Data Final! Por favor, verifique! "));
+}
+
+INSTANCIAR_MOTORES(JanelasEstados);
 
 } // namespace
 
