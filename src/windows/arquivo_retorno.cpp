@@ -251,7 +251,6 @@ void TF_ArquivoRetorno::montar() {
 void TF_ArquivoRetorno::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (mostrada_) return;
-    mostrada_ = true;
     executarAcao([&] { FormShow(); });
 }
 
@@ -294,6 +293,8 @@ void TF_ArquivoRetorno::AtualizaBotoes() {
 }
 
 void TF_ArquivoRetorno::FormShow() {
+    // Once per window: showing it again (or after a call by the code that made it) keeps its filters.
+    mostrada_ = true;
     lerDireitos();
     comboEmpresas->clear();
     for (const EmpresaLista& e : empresasPermitidas(c_)) comboEmpresas->addItem(e.texto, e.codigo);

@@ -351,6 +351,11 @@ TEST_P(JanelasEstados, CoresDaGrade) {
     d.processou = true;
     EXPECT_EQ(d.corLinha(1, false).texto, preto);
     d.processou = false;
+    d.DtvRetorno->selectRow(0);
+    d.resize(1200, 560);
+    salvarImagem(d, "janela_retorno_detalhe.png");
+    reg->resize(1000, 480);
+    salvarImagem(*reg, "janela_retorno_registro.png");
     // The occurrence correction of bank 341.
     d.cdsRetorno.irPara(1);
     EXPECT_TRUE(d.B_Corrige->isEnabled());
@@ -362,11 +367,6 @@ TEST_P(JanelasEstados, CoresDaGrade) {
               12);
     d.cdsRetorno.irPara(0);
     EXPECT_FALSE(d.B_Corrige->isEnabled());
-    d.DtvRetorno->selectRow(0);
-    d.resize(1200, 560);
-    salvarImagem(d, "janela_retorno_detalhe.png");
-    reg->resize(1000, 480);
-    salvarImagem(*reg, "janela_retorno_registro.png");
     TF_ArquivoRetornoDetalheTitulo t(*con, &d);
     t.chave_titulo = titulo;
     t.FormShow();
