@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+namespace cobranca {
+class Conexao;
+}
 
 namespace host {
 
@@ -30,6 +35,11 @@ bool flag(const QStringList& args, const QString& nome);
 // server from --servidor or the settings key "host/servidor" (default: the demo folder), user and
 // password from the settings, company from --empresa or "host/empresa".
 void conectarBiblioteca(const QStringList& args);
+// The company of --empresa, else the settings' "host/empresa", else 1.
+QString empresaPadrao(const QStringList& args);
+// The host's own connection (its own name: the library's connections live in the same process),
+// opened with the same session set-up as the library's.
+std::unique_ptr<cobranca::Conexao> conexaoDoHost(const QStringList& args, const QString& nome);
 QString servidorPadrao(const QStringList& args);
 
 struct Registro {

@@ -15,18 +15,8 @@ namespace {
 int executar(const QStringList& args) {
     conectarBiblioteca(args);
     // The host's own second connection reads what the library's session sees.
-    const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
-    QString empresa = opcao(args, "--empresa", cfg.valor("host/empresa"));
-    if (empresa.isEmpty()) empresa = "1";
-    // Its own connection name: the library's connections live in the same process.
-    cobranca::TGlobal_Library sessao;
-    cobranca::Conexao c(QStringLiteral("Host"));
-    c.afterConnect = [&sessao](cobranca::Conexao& con) { sessao.DBXConnectionAfterConnect(con); };
-    c.database = servidorPadrao(args);
-    c.userName = cfg.valor("host/usuario");
-    c.password = cfg.valor("host/senha");
-    c.setParametro("DEFAULT COMPANY", empresa);
-    c.open();
+    const auto conexao = conexaoDoHost(args, QStringLiteral("Host"));
+    cobranca::Conexao& c = *conexao;
     const int codigo = cobranca::EmpresaAtual(c);
     const QString nome =
         cobranca::BuscaValor(c, "NORVA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", codigo).toString();

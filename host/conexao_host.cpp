@@ -5,6 +5,7 @@
 #include "cobranca/exports.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
+#include "session/global_library.h"
 
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -20,10 +21,30 @@ QString servidorPadrao(const QStringList& args) {
            "/cobranca/demo";
 }
 
+QString empresaPadrao(const QStringList& args) {
+    const QString empresa =
+        opcao(args, "--empresa", cobranca::Configuracao::carregar().valor("host/empresa"));
+    return empresa.isEmpty() ? QStringLiteral("1") : empresa;
+}
+
+std::unique_ptr<cobranca::Conexao> conexaoDoHost(const QStringList& args, const QString& nome) {
+    const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
+    auto c = std::make_unique<cobranca::Conexao>(nome);
+    // The same session set-up as the library's own connection (role, NLS, company).
+    c->afterConnect = [](cobranca::Conexao& con) {
+        cobranca::TGlobal_Library::DBXConnectionAfterConnect(con);
+    };
+    c->database = servidorPadrao(args);
+    c->userName = cfg.valor("host/usuario");
+    c->password = cfg.valor("host/senha");
+    c->setParametro("DEFAULT COMPANY", empresaPadrao(args));
+    c->open();
+    return c;
+}
+
 void conectarBiblioteca(const QStringList& args) {
     const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
-    QString empresa = opcao(args, "--empresa", cfg.valor("host/empresa"));
-    if (empresa.isEmpty()) empresa = "1";
+    const QString empresa = empresaPadrao(args);
     const QString texto =
         QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=%4")
             .arg(servidorPadrao(args), cfg.valor("host/usuario"), cfg.valor("host/senha"), empresa);

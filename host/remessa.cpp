@@ -79,17 +79,8 @@ int executar(const QStringList& args) {
     QElapsedTimer relogio;
     relogio.start();
     conectarBiblioteca(args);
-    const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
-    QString empresa = opcao(args, "--empresa", cfg.valor("host/empresa"));
-    if (empresa.isEmpty()) empresa = "1";
-    cobranca::TGlobal_Library sessao;
-    cobranca::Conexao c(QStringLiteral("HostRemessa"));
-    c.afterConnect = [&sessao](cobranca::Conexao& con) { sessao.DBXConnectionAfterConnect(con); };
-    c.database = servidorPadrao(args);
-    c.userName = cfg.valor("host/usuario");
-    c.password = cfg.valor("host/senha");
-    c.setParametro("DEFAULT COMPANY", empresa);
-    c.open();
+    const auto conexao = conexaoDoHost(args, QStringLiteral("HostRemessa"));
+    cobranca::Conexao& c = *conexao;
 
     const cobranca::db::ContaRemessa k = cobranca::db::lerContaRemessa(c, conta);
     if (flag(args, "--nova")) {

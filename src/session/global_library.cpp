@@ -31,7 +31,7 @@ Conexao& DBXConnection() {
 TGlobal_Library::TGlobal_Library() {
     // The secondary connection exists for the host's other programs; nothing here opens it.
     SQLconectionThreads.close();
-    DBXConnection.afterConnect = [this](Conexao& c) { DBXConnectionAfterConnect(c); };
+    DBXConnection.afterConnect = [](Conexao& c) { DBXConnectionAfterConnect(c); };
 }
 
 TGlobal_Library::~TGlobal_Library() {

@@ -13,7 +13,7 @@ public:
     Conexao SQLconectionThreads{QStringLiteral("OracleConnection")};
 
     // Role, national-language settings and company, on every connect of DBXConnection.
-    void DBXConnectionAfterConnect(Conexao& c);
+    static void DBXConnectionAfterConnect(Conexao& c);
 
     // Company code from the "DEFAULT COMPANY" text: a number in the process's locale, 0 when empty or
     // not a number.
