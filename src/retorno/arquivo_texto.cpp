@@ -3,7 +3,8 @@
 #include "session/erros.h"
 #include "text/windows1252.h"
 
-#include <cstring>
+#include <QBuffer>
+#include <QFile>
 
 namespace cobranca::retorno {
 
@@ -11,23 +12,31 @@ namespace {
 
 constexpr qsizetype kBloco = 64 * 1024;
 
-[[noreturn]] void falhaLeitura(const QFile& f) {
-    throw Erro(QStringLiteral("Erro de leitura no arquivo \"%1\": %2").arg(f.fileName(), f.errorString()));
-}
-
 } // namespace
 
-ArquivoTexto::ArquivoTexto(const QString& caminho) : arquivo_(caminho) {
-    if (!arquivo_.open(QIODevice::ReadOnly))
+ArquivoTexto::ArquivoTexto(const QString& caminho)
+    : arquivo_(std::make_unique<QFile>(caminho)), nome_(caminho) {
+    if (!arquivo_->open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                       .arg(caminho, arquivo_.errorString()));
+                       .arg(caminho, arquivo_->errorString()));
+}
+
+ArquivoTexto::ArquivoTexto(const QByteArray& conteudo) : arquivo_(std::make_unique<QBuffer>()) {
+    static_cast<QBuffer*>(arquivo_.get())->setData(conteudo);
+    arquivo_->open(QIODevice::ReadOnly);
+}
+
+ArquivoTexto::~ArquivoTexto() = default;
+
+void ArquivoTexto::falhaLeitura() const {
+    throw Erro(QStringLiteral("Erro de leitura no arquivo \"%1\": %2").arg(nome_, arquivo_->errorString()));
 }
 
 bool ArquivoTexto::encher() {
     if (fim_) return false;
     bloco_.resize(kBloco);
-    const qint64 n = arquivo_.read(bloco_.data(), kBloco);
-    if (n < 0) falhaLeitura(arquivo_);
+    const qint64 n = arquivo_->read(bloco_.data(), kBloco);
+    if (n < 0) falhaLeitura();
     bloco_.resize(n);
     pos_ = 0;
     if (n == 0) fim_ = true;
@@ -38,10 +47,10 @@ int ArquivoTexto::contarLinhas() {
     int linhas = 0;
     bool meioDeLinha = false, cr = false;
     QByteArray buf(kBloco, Qt::Uninitialized);
-    if (!arquivo_.seek(0)) falhaLeitura(arquivo_);
+    if (!arquivo_->seek(0)) falhaLeitura();
     for (;;) {
-        const qint64 n = arquivo_.read(buf.data(), kBloco);
-        if (n < 0) falhaLeitura(arquivo_);
+        const qint64 n = arquivo_->read(buf.data(), kBloco);
+        if (n < 0) falhaLeitura();
         if (n == 0) break;
         for (qint64 i = 0; i < n; ++i) {
             const char c = buf[i];
@@ -60,7 +69,7 @@ int ArquivoTexto::contarLinhas() {
         }
     }
     if (meioDeLinha) ++linhas;
-    if (!arquivo_.seek(0)) falhaLeitura(arquivo_);
+    if (!arquivo_->seek(0)) falhaLeitura();
     bloco_.clear();
     pos_ = 0;
     fim_ = false;

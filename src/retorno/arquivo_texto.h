@@ -2,8 +2,9 @@
 // Return files as the banks send them: single-byte Windows-1252 text, one record per line, lines ended by
 // CR LF, LF or CR, the last line end optional. One byte is one character, so positions count bytes.
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 namespace cobranca::retorno {
 
@@ -15,6 +16,9 @@ public:
 
     // Throws cobranca::Erro when the file cannot be opened.
     explicit ArquivoTexto(const QString& caminho);
+    // The bytes of a file already in memory.
+    explicit ArquivoTexto(const QByteArray& conteudo);
+    ~ArquivoTexto();
 
     // Lines in the file (a last line without its end counts); reading starts over afterwards.
     int contarLinhas();
@@ -23,8 +27,10 @@ public:
 
 private:
     bool encher();
+    [[noreturn]] void falhaLeitura() const;
 
-    QFile arquivo_;
+    std::unique_ptr<QIODevice> arquivo_;
+    QString nome_;
     QByteArray bloco_;
     qsizetype pos_ = 0;
     bool fim_ = false;

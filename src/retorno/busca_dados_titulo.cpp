@@ -7,7 +7,6 @@
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
-#include "session/utilitarios.h"
 #include "text/dialogs.h"
 
 #include <QSqlRecord>
@@ -56,6 +55,15 @@ QString sqlTitulo(const Dialeto& d) {
            "\nLEFT JOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)"
            "\nLEFT JOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
            "\nWHERE T.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS BIGINT)";
+}
+
+// BuscaInstrucaoBanco and the description of the instruction it gives.
+QString sqlInstrucao(const Dialeto& d) {
+    return "SELECT X.INSTRUCAO, (SELECT IC.DESCRICAO FROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
+           "\n   WHERE IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO) AS DESCRICAO"
+           "\nFROM (SELECT COALESCE(" +
+           d.rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
+           "(CAST(:Banco AS BIGINT), CAST(:Instrucao AS BIGINT), 'RET'), 0) AS INSTRUCAO) X";
 }
 
 // The account alone, for a key no title has.
@@ -124,13 +132,19 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     ds.setCampo("DATA_VENCIMENTO", vencimento.isValid() ? vencimento : kDataZero);
     ds.setCampo("CARTEIRA_TITULO", t["CARTEIRA_ESP_COBRANCA"]);
 
-    // 4. What the occurrence means for the host.
+    // 4. What the occurrence means for the host: the internal instruction and its description, in one
+    //    statement.
     const double ocorrencia = ds.numero("CODIGO_OCORRENCIA");
-    const int instrucao = BuscaInstrucaoBanco(ocorrencia, registro.CODIGO_BANCO);
-    if (SetarDadosOcorrencia) {
-        const QVariant descricao = BuscaValor(conexao_, "NORVA_FIN.INSTRUCAO_COBRANCA", "DESCRICAO",
-                                              "CODIGO_INSTRUCAO_COBRANCA", instrucao);
-        ds.setCampo("DESCRICAO_OCORRENCIA", descricao.isNull() ? QVariant() : descricao);
+    int instrucao = 0;
+    {
+        Consulta q(conexao_, sqlInstrucao(conexao_.dialeto()));
+        q.bind("Banco", sqlNumero(registro.CODIGO_BANCO)).bind("Instrucao", sqlNumero(ocorrencia)).exec();
+        if (q.next()) {
+            instrucao = int(q.numero("INSTRUCAO"));
+            if (SetarDadosOcorrencia) ds.setCampo("DESCRICAO_OCORRENCIA", q.valor("DESCRICAO"));
+        } else {
+            instrucao = -1;
+        }
     }
 
     const QString chaveTitulo = numeroComoTexto(TituloReceber);

@@ -160,6 +160,14 @@ TEST_P(LeitoresRetorno, ArquivoBradescoLinhaALinha) {
     EXPECT_DOUBLE_EQ(e["VALOR_BRUTO"].toDouble(), 80);
 
     EXPECT_EQ(data(rows[5]["DATA_CREDITO"]), QDate(2024, 3, 18));
+
+    // Everything staged is committed when the reader returns: another session sees it.
+    EXPECT_FALSE(con->emTransacao());
+    auto outra = teste::conectar(inst);
+    Consulta q(*outra, "SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valor(0).toInt(), 6);
 }
 
 TEST_P(LeitoresRetorno, LayoutDaConta) {

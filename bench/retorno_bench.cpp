@@ -1,0 +1,326 @@
+// Import of a 10,000-line Bradesco return whose titles all exist, on each engine (PostgreSQL when
+// COBRANCA_TEST_PG names a server): lines per second, statements per line, and the memory left behind.
+// Baseline in the same run: reading and interpreting the same file without the database.
+// COBRANCA_BENCH_DETALHE=1 prints, per statement text, the time until the next statement starts.
+#include "db/instalador.h"
+#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/arquivo_texto.h"
+#include "retorno/despacho.h"
+#include "retorno/leitor_cnab400.h"
+#include "session/configuracao.h"
+#include "session/consulta.h"
+#include "session/global_library.h"
+#include "text/dialogs.h"
+#include "text/windows1252.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace cobranca;
+
+namespace {
+
+constexpr int kTitulos = 10000;
+constexpr qint64 kPrimeiroTitulo = 100000;
+
+QString conninfoAdmin() {
+    return qEnvironmentVariable("COBRANCA_TEST_PG").trimmed();
+}
+
+QString comBanco(const QString& conninfo, const QString& banco) {
+    QStringList partes;
+    for (const QString& p : conninfo.split(' ', Qt::SkipEmptyParts))
+        if (!p.startsWith("dbname=")) partes << p;
+    partes << "dbname=" + banco;
+    return partes.join(' ');
+}
+
+QString usuarioPg() {
+    for (const QString& p : conninfoAdmin().split(' ', Qt::SkipEmptyParts))
+        if (p.startsWith("user=")) return p.mid(5);
+    return qEnvironmentVariable("USER");
+}
+
+void executar(Conexao& c, const QString& sql) {
+    Consulta(c, sql).exec();
+}
+
+// One bank, one account, the company's parameters, the instructions of the file's occurrences and the
+// titles the file speaks of.
+void criarBase(Conexao& c) {
+    c.iniciarTransacao();
+    executar(
+        c,
+        "INSERT INTO NORVA_FIN.BANCO (CODIGO_BANCO, NOME, RETORNO_COBRANCA_ELETRONICA, PREFIXO_RETORNO,"
+        " EXTENSAO_RETORNO) VALUES (237, 'BRADESCO', 'ex_importa_retorno_cobranca_bradesco', 'CB', 'RET')");
+    executar(c, "INSERT INTO NORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO)"
+                " VALUES (1, 237, 1234, '5')");
+    executar(
+        c,
+        "INSERT INTO NORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA,"
+        " NUMERO_CONTA, DIGITO, ATIVA, LAYOUT_RETORNO, VALIDA_PREFIXO_EXT_RETORNO)"
+        " VALUES (1, 1, 1, '0012345', '6', 'S', 1, 1)");
+    executar(
+        c,
+        "INSERT INTO NORVA_FIN.CARTEIRA (CODIGO_CARTEIRA, CODIGO_BANCO, CARTEIRA_IMPRESSAO, IMPRIME_BOLETO)"
+        " VALUES (9, 237, '09', 1)");
+    executar(c, "INSERT INTO NORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, CODIGO_BANCO, CODIGO_CARTEIRA)"
+                " VALUES (1, 237, 9)");
+    executar(c,
+             "INSERT INTO NORVA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, CODIGO_ESPECIE_MOVIMENTO)"
+             " VALUES (50, 'CRB')");
+    executar(
+        c,
+        "INSERT INTO NORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, CODIGO_HISTORICO, CODIGO_TIPO_BAIXA,"
+        " TIPO_DESCONTO_COBRANCA) VALUES (1, 1, 50, 3, 'N')");
+    executar(c,
+             "INSERT INTO NORVA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA)"
+             " VALUES (21, 'LIQUIDACAO', 0)");
+    executar(
+        c,
+        "INSERT INTO NORVA_FIN.INSTRUCAO_BANCO (ID_INSTRUCAO_BANCO, CODIGO_INSTRUCAO_COBRANCA, CODIGO_BANCO,"
+        " CODIGO_INSTRUCAO, LIQUIDA_TITULO) VALUES (1, 21, 237, 6, 1)");
+    executar(c, "INSERT INTO NORVA_FIN.RETORNO (SEQUENCIAL_RETORNO, CODIGO_EMPRESA, CODIGO_BANCO,"
+                " SEQUENCIAL_CONTA_CORRENTE, EXCLUIDO) VALUES (1, 1, 237, 1, 0)");
+    Consulta t(
+        c,
+        "INSERT INTO NORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA,"
+        " CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA,"
+        " DATA_VENCIMENTO, VALOR, NUMERO_TITULO_BANCO)"
+        " VALUES (:SEQ, :NUMERO, 1, 1, 1, 237, 1, 1, :VENCIMENTO, 100, :NOSSO)");
+    for (qint64 i = 0; i < kTitulos; ++i) {
+        const qint64 seq = kPrimeiroTitulo + i;
+        t.bind("SEQ", seq)
+            .bind("NUMERO", QStringLiteral("NF-%1").arg(seq))
+            .bind("VENCIMENTO", QDate(2024, 3, 10))
+            .bind("NOSSO", QString::number(seq))
+            .exec();
+    }
+    c.commit();
+}
+
+// A Bradesco return of `linhas` details, each for a title of the base.
+QByteArray arquivoBradesco(int linhas) {
+    QByteArray b;
+    auto linha = [&](QString s) {
+        s = s.leftJustified(400, u' ').left(400);
+        b += paraWindows1252(s);
+        b += "\r\n";
+    };
+    auto em = [](QString& s, int de, const QString& v) { s.replace(de - 1, v.size(), v); };
+    QString cab(400, u' ');
+    em(cab, 1, "02RETORNO01COBRANCA");
+    em(cab, 380, "190324");
+    em(cab, 395, "000001");
+    linha(cab);
+    for (int i = 0; i < linhas; ++i) {
+        QString d(400, u' ');
+        const qint64 titulo = kPrimeiroTitulo + i % kTitulos;
+        em(d, 1, "1");
+        em(d, 21, "00090123400123456");
+        em(d, 38, QString::number(1).rightJustified(10, u'0'));
+        em(d, 48, QString::number(titulo).rightJustified(15, u'0'));
+        em(d, 71, QString::number(titulo).rightJustified(11, u'0'));
+        em(d, 109, "06150324");
+        em(d, 176, QString(26, u'0'));
+        em(d, 254, QStringLiteral("0000000009500"));
+        em(d, 296, "180324");
+        em(d, 319, "00");
+        em(d, 395, QString::number(i + 2).rightJustified(6, u'0'));
+        linha(d);
+    }
+    QString tr(400, u' ');
+    em(tr, 1, "9201237");
+    em(tr, 395, QString::number(linhas + 2).rightJustified(6, u'0'));
+    linha(tr);
+    return b;
+}
+
+struct Instalacao {
+    QTemporaryDir pasta;
+    QString servidor, usuario, senha, bancoPg;
+    std::unique_ptr<Conexao> admin;
+    std::unique_ptr<Conexao> c;
+    TGlobal_Library sessao;
+
+    explicit Instalacao(Motor motor) {
+        const QString senhaPapel = db::gerarSenha(29);
+        Configuracao cfg;
+        cfg.definir(Configuracao::SenhaPapel, senhaPapel);
+        cfg.salvar(pasta.filePath("cobranca.conf"));
+        qputenv("COBRANCA_CONFIG", QFile::encodeName(pasta.filePath("cobranca.conf")));
+        if (motor == Motor::SQLite) {
+            servidor = "sqlite:" + pasta.filePath("instalacao");
+            usuario = "BENCH";
+            senha = db::gerarSenha(16);
+        } else {
+            admin = std::make_unique<Conexao>(QStringLiteral("BenchAdmin"));
+            admin->database = conninfoAdmin();
+            admin->open();
+            bancoPg = QStringLiteral("cobranca_bench_ret_%1").arg(QCoreApplication::applicationPid());
+            QSqlQuery(admin->db()).exec("DROP DATABASE IF EXISTS " + bancoPg);
+            QSqlQuery q(admin->db());
+            if (!q.exec("CREATE DATABASE " + bancoPg)) throw ErroBanco(q.lastError().text());
+            servidor = comBanco(conninfoAdmin(), bancoPg);
+            usuario = usuarioPg();
+        }
+        db::instalar(servidor, usuario, senha, senhaPapel);
+        c = std::make_unique<Conexao>(QStringLiteral("Bench"));
+        c->database = servidor;
+        c->userName = usuario;
+        c->password = senha;
+        c->setParametro("DEFAULT COMPANY", "1");
+        c->afterConnect = [this](Conexao& con) { sessao.DBXConnectionAfterConnect(con); };
+        c->open();
+        criarBase(*c);
+    }
+    ~Instalacao() {
+        c.reset();
+        if (admin) QSqlQuery(admin->db()).exec("DROP DATABASE IF EXISTS " + bancoPg + " WITH (FORCE)");
+    }
+    QString arquivo(int linhas) {
+        const QString caminho = pasta.filePath(QStringLiteral("CB%1.RET").arg(linhas));
+        if (!QFile::exists(caminho)) {
+            QFile f(caminho);
+            f.open(QIODevice::WriteOnly);
+            f.write(arquivoBradesco(linhas));
+        }
+        return caminho;
+    }
+};
+
+std::unique_ptr<Instalacao> g_sqlite, g_pg;
+
+Instalacao& instalacao(Motor m) {
+    auto& i = m == Motor::SQLite ? g_sqlite : g_pg;
+    if (!i) i = std::make_unique<Instalacao>(m);
+    return *i;
+}
+
+// Resident memory now, in KiB.
+long residenteKb() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toLong() * 4 : 0;
+}
+
+void importar(benchmark::State& estado, Motor motor) {
+    if (motor == Motor::PostgreSQL && conninfoAdmin().isEmpty()) {
+        estado.SkipWithError("COBRANCA_TEST_PG não definido");
+        return;
+    }
+    const int linhas = int(estado.range(0));
+    Instalacao& inst = instalacao(motor);
+    Conexao& c = *inst.c;
+    const QString caminho = inst.arquivo(linhas);
+    auto roteiro = std::make_shared<DialogsRoteiro>();
+    const auto anterior = instalarDialogs(roteiro);
+    const LeitorRetorno leitor = leitorRetorno("ex_importa_retorno_cobranca_bradesco");
+    const bool detalhe = qEnvironmentVariableIntValue("COBRANCA_BENCH_DETALHE") == 1;
+    qint64 comandos = 0, gravadas = 0, encontrados = 0;
+    long memoria = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        executar(c, "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
+        TF_ArquivoRetornoDetalhe f(c);
+        f.registro.SEQUENCIAL_RETORNO = 1;
+        f.registro.CODIGO_BANCO = 237;
+        f.registro.SEQUENCIAL_CONTA_CORRENTE = 1;
+        f.registro.CODIGO_EMPRESA = 1;
+        f.codigo_banco = 237;
+        f.rgLayout = 1;
+        f.ArquivoImportado = caminho;
+        f.abrirRetorno();
+        f.cdsRetorno.definirManterLinhasGravadas(false);
+        const qint64 antes = c.execucoes();
+        const long memoriaAntes = residenteKb();
+        estado.ResumeTiming();
+        QHash<QString, qint64> tempos;
+        QHash<QString, int> vezes;
+        QElapsedTimer relogio;
+        QString anterior;
+        if (detalhe)
+            c.observador = [&](const QString& sql) {
+                if (!anterior.isEmpty()) {
+                    tempos[anterior] += relogio.nsecsElapsed();
+                    ++vezes[anterior];
+                }
+                anterior = sql;
+                relogio.restart();
+            };
+        TF_ArquivoRetornoDetalhe* form = &f;
+        leitor(&form);
+        c.observador = nullptr;
+        for (auto it = tempos.cbegin(); it != tempos.cend(); ++it)
+            std::fprintf(stderr, "%9.1f ms %7d  %s\n", double(it.value()) / 1e6, vezes[it.key()],
+                         qPrintable(it.key().left(100).replace('\n', ' ')));
+        estado.PauseTiming();
+        comandos += c.execucoes() - antes;
+        memoria = std::max(memoria, residenteKb() - memoriaAntes);
+        gravadas += f.estatistica.linhasGravadas;
+        encontrados += f.estatistica.titulosEncontrados;
+        estado.ResumeTiming();
+    }
+    instalarDialogs(anterior);
+    if (gravadas != qint64(linhas) * estado.iterations() || encontrados != gravadas)
+        estado.SkipWithError("linhas não gravadas ou títulos não encontrados");
+    estado.SetItemsProcessed(estado.iterations() * linhas);
+    estado.counters["comandos_por_linha"] = double(comandos) / double(estado.iterations() * linhas);
+    estado.counters["memoria_residente_kb"] = double(memoria);
+}
+
+// Reading and interpreting the same file, without the database: the baseline.
+void interpretar(benchmark::State& estado) {
+    const int linhas = int(estado.range(0));
+    const QByteArray bytes = arquivoBradesco(linhas);
+    const retorno::DescritorLeitor& d = *retorno::leitorCnab400("ex_importa_retorno_cobranca_bradesco");
+    qint64 detalhes = 0;
+    for (auto _ : estado) {
+        retorno::ArquivoTexto a(bytes);
+        benchmark::DoNotOptimize(a.contarLinhas());
+        retorno::EstadoLeitura e;
+        retorno::LinhaDetalhe l;
+        QString linha;
+        while (a.lerLinha(linha))
+            if (retorno::interpretarLinha(d, linha, e, l) == retorno::TipoLinha::Detalhe) {
+                benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0));
+                ++detalhes;
+            }
+    }
+    estado.SetItemsProcessed(detalhes);
+}
+
+void BM_ImportarBradesco_SQLite(benchmark::State& estado) {
+    importar(estado, Motor::SQLite);
+}
+void BM_ImportarBradesco_PostgreSQL(benchmark::State& estado) {
+    importar(estado, Motor::PostgreSQL);
+}
+void BM_InterpretarBradesco_SemBanco(benchmark::State& estado) {
+    interpretar(estado);
+}
+
+BENCHMARK(BM_InterpretarBradesco_SemBanco)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportarBradesco_SQLite)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportarBradesco_PostgreSQL)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_sqlite.reset();
+    g_pg.reset();
+    return 0;
+}
