@@ -1,4 +1,5 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
+#include "windows/plugboleto_janela.h"
 
 #include "components/exporta_grid.h"
 #include "components/habilita_controles.h"
@@ -187,9 +188,7 @@ TF_ArquivoRetornoDetalheJanela::TF_ArquivoRetornoDetalheJanela(TF_ArquivoRetorno
         throw Erro(
             QStringLiteral("A importação pelo componente de cobrança não está disponível nesta instalação."));
     };
-    importarPlugBoleto = [](TF_ArquivoRetornoDetalheJanela&) {
-        throw Erro(QStringLiteral("Os retornos do PlugBoleto não estão disponíveis nesta instalação."));
-    };
+    importarPlugBoleto = [](TF_ArquivoRetornoDetalheJanela& j) { j.painelPlugBoleto->importar(); };
 
     // Staging dataset events besides the frame's own (after insert, before post).
     cdsRetorno.afterScroll = [this](ClientDataset&) {
@@ -331,9 +330,8 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     lt->addWidget(botoesSelecao);
     paineis->addWidget(pnlTitulos);
     // The PlugBoleto returns have their own panel here.
-    PNL_RetornoPlugBoleto = new QWidget(paineis);
-    auto* lp = new QVBoxLayout(PNL_RetornoPlugBoleto);
-    lp->addWidget(new QLabel(QStringLiteral("Retornos do PlugBoleto"), PNL_RetornoPlugBoleto));
+    painelPlugBoleto = new PainelRetornoPlugBoleto(*this, paineis);
+    PNL_RetornoPlugBoleto = painelPlugBoleto;
     paineis->addWidget(PNL_RetornoPlugBoleto);
 
     auto* erros = new QGroupBox(QStringLiteral("Erros do Retorno"), this);
@@ -557,6 +555,7 @@ void TF_ArquivoRetornoDetalheJanela::FormShow() {
         habilitarConta(false);
     }
     if (cdsRetorno.vazio()) B_ProcessarRetorno->setEnabled(false);
+    if (paineis->currentWidget() == PNL_RetornoPlugBoleto) painelPlugBoleto->carregar();
     DtvRetorno->resizeColumnToContents(modeloRetorno->colunaDe("DESCRICAO_OCORRENCIA"));
 }
 
@@ -1026,6 +1025,8 @@ void TF_ArquivoRetornoDetalheJanela::B_ProcessarRetornoClick() {
     frame.abrirRetorno();
     AtualizaDataBaixaTitulos();
     abrirErros();
+    if (paineis->currentWidget() == PNL_RetornoPlugBoleto)
+        painelPlugBoleto->aposProcessar(t.desfecho == TotaisProcessamento::Desfecho::Processado);
     if (t.desfecho == TotaisProcessamento::Desfecho::NaoProcessado) return;
     // The register row shows the log's totals (display only).
     reg().edit();

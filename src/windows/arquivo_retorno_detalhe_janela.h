@@ -26,6 +26,7 @@ namespace cobranca {
 
 class TF_ArquivoRetorno;
 class TF_ArquivoRetornoDetalheTitulo;
+class PainelRetornoPlugBoleto;
 
 class TF_ArquivoRetornoDetalheJanela : public QDialog {
     Q_OBJECT
@@ -59,6 +60,7 @@ public:
     QStackedWidget* paineis = nullptr;
     QWidget* pnlTitulos = nullptr;
     QWidget* PNL_RetornoPlugBoleto = nullptr;
+    PainelRetornoPlugBoleto* painelPlugBoleto = nullptr; // the same widget, with its actions
     QTableView* DtvRetorno = nullptr;
     ModeloDataset* modeloRetorno = nullptr;
     QPushButton *B_Corrige = nullptr, *btnDetalhes = nullptr, *btnExcluir = nullptr;

@@ -1,0 +1,189 @@
+// Processing of the lines a boleto-service consult staged. The lines carry the host's own instruction
+// codes and the service's amounts; the amounts are worked out again from the title, as the file lines'
+// import does when it reads a title.
+#include "retorno/arquivo_retorno_detalhe.h"
+#include "session/conexao.h"
+#include "session/consulta.h"
+#include "windows/plugboleto_janela.h"
+#include "windows/processamento.h"
+#include "windows/processamento_consultas.h"
+
+namespace cobranca {
+
+namespace {
+
+using namespace processamento;
+
+std::optional<qint64> inteiro(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return qint64(v.toDouble());
+}
+
+std::optional<QString> textoOuNulo(const QString& t) {
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+class ProcessamentoPlugBoleto : public ProcessamentoRetorno {
+public:
+    using ProcessamentoRetorno::ProcessamentoRetorno;
+
+protected:
+    bool verificaItensAtivos() const override { return false; }
+    bool linhaIgnorada(const LinhaRetorno&) const override { return false; }
+    std::optional<int> excluidoDoLog() const override { return std::nullopt; }
+    // In the run's transaction: the return is marked processed exactly when the run is committed.
+    void antesDoCommit() override { MarcaRetornoPlugBoletoProcessado(c_, retorno_.SEQUENCIAL_RETORNO); }
+
+    void prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) override {
+        if (l.SEQUENCIAL_TITULO_RECEBER > 0) recalcularValores(l);
+        const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
+        e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
+        e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
+        e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
+        e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
+        e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
+        e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
+        e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
+        e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
+        e.INSERE_INSTRUCAO_ABATIMENTO = 0;
+        if (retida(l)) {
+            e.INSERE_INSTRUCAO = e.INSERE_RECEBIMENTO = e.INSERE_INSTRUCAO_ABATIMENTO = e.LIQUIDACAO_PARCIAL =
+                0;
+            item.MOTIVO = l.VALOR_ACRESCIMO > 0 ? QStringLiteral("Titulo com acréscimo")
+                                                : QStringLiteral("Titulo com desconto");
+        } else {
+            e.INSERE_INSTRUCAO = l.EXECUTA_RET_INSTRUCAO;
+            e.INSERE_RECEBIMENTO = l.EXECUTA_MOV_BANCARIO;
+            e.INSERE_INSTRUCAO_ABATIMENTO = parametros_.descontoAbatimento() ? 1 : 0;
+            if (parametros_.descontoParcial() && l.VALOR_DESCONTO > 0) {
+                e.LIQUIDACAO_PARCIAL = 1;
+                item.MOTIVO = QStringLiteral("Liquidação Parcial");
+            } else {
+                e.LIQUIDACAO_PARCIAL = 0;
+            }
+        }
+        item.LIQUIDADO =
+            parametros_.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
+        item.CARTEIRA_BANCO = l.CARTEIRA_TITULO;
+
+        // An instruction the title already has only gets its date refreshed.
+        const qint64 instrucao = l.CODIGO_OCORRENCIA.value_or(0);
+        const qint64 localizado =
+            qint64(localizador_.LocalizaSequencialTitulo(retorno_.CODIGO_BANCO, 0, l.NOSSO_NUMERO, 0));
+        if (ExisteInstrucaoTitulo(c_, instrucao, localizado)) {
+            AtualizaDataInstrucaoTitulo(c_, l.SEQUENCIAL_TITULO_RECEBER, instrucao);
+            e.INSERE_INSTRUCAO = std::nullopt;
+            e.INSERE_INSTRUCAO_ABATIMENTO = std::nullopt;
+        }
+        e.INSTRUCAO_RETORNADA = l.CODIGO_OCORRENCIA;
+        e.SEQUENCIAL_RETORNO = retorno_.SEQUENCIAL_RETORNO;
+        e.OBS_INSTRUCAO = textoOuNulo(l.MOTIVO_REJEICAO);
+        e.COMPLEMENTO = textoOuNulo(l.COMPLEMENTO);
+        e.INSTRUCAO_ABATIMENTO_COBRANCA = parametros_.INSTRUCAO_ABATIMENTO_COBRANCA;
+
+        if (e.INSERE_RECEBIMENTO == 1) {
+            e.CODIGO_TIPO_BAIXA = l.CODIGO_TIPO_BAIXA;
+            e.CODIGO_EMPRESA = l.CODIGO_EMPRESA;
+            e.SEQUENCIAL_CONTA_CORRENTE = l.SEQUENCIAL_CONTA_CORRENTE;
+            e.CODIGO_HISTORICO = l.CODIGO_HISTORICO;
+            e.CODIGO_ESPECIE_MOVIMENTO = textoOuNulo(l.CODIGO_ESPECIE_MOVIMENTO);
+            e.NUMERO_TITULO = textoOuNulo(l.NUMERO_TITULO);
+            auto data = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+            if (l.baixaNaDataCredito()) {
+                e.DATA_CREDITO = data(l.DATA_CREDITO);
+                e.DATA_OPERACAO = data(l.DATA_OPERACAO);
+            } else {
+                e.DATA_CREDITO = data(l.DATA_MOVIMENTO);
+                e.DATA_OPERACAO = std::nullopt;
+            }
+            e.VALOR_BRUTO = l.VALOR_BRUTO;
+            e.VALOR_PAGO = l.VALOR_PAGO;
+            e.VALOR_DESCONTO = l.VALOR_DESCONTO;
+            e.VALOR_ACRESCIMO = l.VALOR_ACRESCIMO;
+        }
+        e.CARTEIRA_RETORNO_BANCO = l.CARTEIRA_BANCO;
+        e.SITUACAO = QStringLiteral("O");
+        if (l.EXECUTA_RET_INSTRUCAO == 1 && e.INSTRUCAO_RETORNADA)
+            Q_ValidaInstrucao(c_, *e.INSTRUCAO_RETORNADA, l.COMPLEMENTO);
+    }
+
+private:
+    // qryLocalizaTitulo: the title's open value and discount, with the settlement rules of its company
+    // and of the line's account.
+    void recalcularValores(LinhaRetorno& l) {
+        const Dialeto& d = c_.dialeto();
+        Consulta q(c_,
+                   "SELECT " + d.rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
+                       "(T.SEQUENCIAL_TITULO_RECEBER) AS VALOR, T.DATA_DESCONTO, T.DESCONTO,"
+                       " (SELECT COUNT(*) FROM NORVA_FIN.RECEBIMENTO_TITULO R"
+                       " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS QTD_RECEBIMENTO,"
+                       " H.CODIGO_ESPECIE_MOVIMENTO,"
+                       " COALESCE(CCR.CODIGO_HISTORICO_BANCARIO, P.CODIGO_HISTORICO) AS CODIGO_HISTORICO,"
+                       " COALESCE(CCR.CODIGO_TIPO_BAIXA, P.CODIGO_TIPO_BAIXA) AS CODIGO_TIPO_BAIXA,"
+                       " P.REC_ACRESCIMO1, P.REC_DESCONTO1"
+                       " FROM NORVA_FIN.TITULO_RECEBER T"
+                       " LEFT JOIN NORVA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL"
+                       " LEFT JOIN NORVA_FIN.HISTORICO_BANCARIO H"
+                       " ON H.CODIGO_HISTORICO_BANCARIO = P.CODIGO_HISTORICO"
+                       " LEFT JOIN " +
+                       d.tabelaDeRotina(
+                           "NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
+                           "CAST(:CONTA AS BIGINT), CAST(:TITULO AS BIGINT), CAST(:CARTEIRA AS BIGINT)") +
+                       " CCR ON 1 = 1 WHERE T.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS BIGINT)");
+        q.bind("CONTA", qlonglong(l.SEQUENCIAL_CONTA_CORRENTE))
+            .bind("TITULO", qlonglong(l.SEQUENCIAL_TITULO_RECEBER))
+            .bind("CARTEIRA", l.CARTEIRA_TITULO ? QVariant(qlonglong(*l.CARTEIRA_TITULO))
+                                                : Consulta::nulo(QMetaType::LongLong))
+            .exec();
+        if (!q.next()) return;
+        const double v = q.numero("VALOR");
+        const double p = l.VALOR_PAGO;
+        const double descontoTitulo = q.numero("DESCONTO");
+        const QDate dataDesconto = paraData(q.valor("DATA_DESCONTO"));
+        double bruto = p, acrescimo = 0, desconto = 0;
+        if (p > v) {
+            bruto = v;
+            acrescimo = p - v;
+        } else if (dataDesconto.isValid() && l.DATA_MOVIMENTO <= dataDesconto && descontoTitulo > 0 &&
+                   q.numero("QTD_RECEBIMENTO") == 0) {
+            desconto = descontoTitulo / 100 * v;
+            bruto = p + desconto;
+        } else if (v > p && p != 0) {
+            desconto = v - p;
+            bruto = p + desconto;
+        }
+        l.CONTA_ACRESCIMO1 = inteiro(q.valor("REC_ACRESCIMO1"));
+        l.CONTA_DESCONTO1 = inteiro(q.valor("REC_DESCONTO1"));
+        l.CODIGO_TIPO_BAIXA = inteiro(q.valor("CODIGO_TIPO_BAIXA"));
+        l.CODIGO_HISTORICO = inteiro(q.valor("CODIGO_HISTORICO"));
+        l.CODIGO_ESPECIE_MOVIMENTO = q.texto("CODIGO_ESPECIE_MOVIMENTO");
+        l.VALOR_TITULO = v;
+        l.VALOR_DESCONTO = desconto;
+        l.VALOR_ACRESCIMO = acrescimo;
+        l.VALOR_BRUTO = bruto;
+    }
+
+    TF_ArquivoRetornoDetalhe localizador_{c_};
+};
+
+} // namespace
+
+void InstalaProcessamentoPlugBoleto() {
+    static const bool instalado = [] {
+        instalarProcessamentoPlugBoleto(
+            [](Conexao& c, const RetornoEmProcessamento& r, JanelaProcessamento* j) {
+                return std::make_unique<ProcessamentoPlugBoleto>(c, r, j);
+            });
+        return true;
+    }();
+    (void)instalado;
+}
+
+namespace {
+// Installed when the library is loaded, so processing from the command line knows the PlugBoleto lines
+// too; the panel installs it as well, for programs that link the layers without the whole library.
+const bool kInstalado = (InstalaProcessamentoPlugBoleto(), true);
+} // namespace
+
+} // namespace cobranca
