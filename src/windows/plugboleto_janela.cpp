@@ -8,6 +8,7 @@
 #include "session/erros.h"
 #include "session/utilitarios.h"
 #include "text/dialogs.h"
+#include "text/windows1252.h"
 #include "windows/acao_janela.h"
 #include "windows/arquivo_retorno.h"
 #include "windows/arquivo_retorno_detalhe_janela.h"
@@ -227,17 +228,17 @@ void PainelRetornoPlugBoleto::importar() {
     registro.SetarDiretorioRetorno(QFileInfo(arquivo).absolutePath(),
                                    int(registro.Main_CDS.inteiro("CODIGO_EMPRESA")));
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
-    // The file is read before the rows go, so a file that cannot be read keeps them.
-    QStringList linhas;
-    while (!f.atEnd()) {
-        QString l = QString::fromLatin1(f.readLine());
-        while (l.endsWith(u'\n') || l.endsWith(u'\r')) l.chop(1);
-        linhas << l;
-    }
+    // The file is read before the rows go, so a file that cannot be read keeps them. The service gets it
+    // in the code page it was written in, every line ended by CR LF (a missing last line end included).
+    QStringList linhas = deWindows1252(f.readAll()).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
     QString texto;
-    for (const QString& l : linhas) texto += l + QStringLiteral("\r\n");
+    for (QString& l : linhas) {
+        if (l.endsWith(u'\r')) l.chop(1);
+        texto += l + QStringLiteral("\r\n");
+    }
     excluirLinhasRetorno();
     abrirDataset();
     const ClientDataset& r = registro.Main_CDS;

@@ -139,13 +139,18 @@ TEST_P(PainelPlugBoleto, ImportaConsultaMarcaEExclui) {
     EXPECT_EQ(servico.servico->pedidos.size(), pedidos);
 
     // The send: the token stored, the consult enabled.
-    dialogos->arquivos << arquivo({detalhe("7001", 2, 0), detalhe("7002", 6, 12345), detalhe("7003", 2, 0)});
+    const QString caminho =
+        arquivo({detalhe("7001", 2, 0), detalhe("7002", 6, 12345), detalhe("7003", 2, 0)});
+    dialogos->arquivos << caminho;
     d.B_ImportarArquivoClick();
     const QString token =
         valor("SELECT TOKEN_RETORNO_PLUGBOLETO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R",
               {{"R", r}})
             .toString();
     EXPECT_EQ(token, servico.servico->ultimoProtocolo());
+    QFile enviado(caminho);
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(servico.servico->arquivo(token), enviado.readAll()); // the file as it is, CR LF and all
     EXPECT_TRUE(exibida(QStringLiteral("Arquivo de Retorno Importado com sucesso.")));
     EXPECT_TRUE(p.B_ConsultaRetornoPlugBoleto->isEnabled());
 
