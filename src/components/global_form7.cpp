@@ -97,12 +97,15 @@ QToolButton* TCF_Global_Form7::adicionarBotao(const QString& nome, const QString
     b->setText(caption);
     b->setToolTip(hint);
     b->setIcon(glifo);
-    b->setIconSize(QSize(16, 16));
+    // Glyph and caption share the 26 pixels, as on the host's tool bars.
+    b->setIconSize(QSize(12, 12));
+    b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; color: #000080; }"));
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(65, 26);
     QFont f = b->font();
     f.setBold(true);
+    f.setPointSize(7);
     b->setFont(f);
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, QColor(0, 0, 128));

@@ -110,6 +110,10 @@ TnvPesquisa::TnvPesquisa(QWidget* parent) : QToolButton(parent) {
     });
 }
 
+TF_PesquisaGlobal_nv* TnvPesquisa::dialogo() const {
+    return dialogo_;
+}
+
 void TnvPesquisa::setReturn(QLineEdit* e) {
     if (MorviqueOptions.Return) MorviqueOptions.Return->removeEventFilter(this);
     MorviqueOptions.Return = e;

@@ -87,7 +87,7 @@ public:
     // The lookup: the dialog, the code into Return, the description into Description.
     void Click();
     // The dialog of the last click (owned by the button).
-    TF_PesquisaGlobal_nv* dialogo() const { return dialogo_; }
+    TF_PesquisaGlobal_nv* dialogo() const;
 
     // Design aid: runs the statement once and says so.
     void setActive(bool ativo);
