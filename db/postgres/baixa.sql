@@ -20,3 +20,8 @@ FOR EACH ROW EXECUTE FUNCTION norva_fin.tg_exige_titulo();
 
 CREATE TRIGGER tg_instrucao_titulo_titulo BEFORE INSERT ON norva_fin.instrucao_titulo
 FOR EACH ROW EXECUTE FUNCTION norva_fin.tg_exige_titulo();
+
+-- The host routines take their keys as NUMERIC (the host's NUMBER), and an integer key compared with a
+-- numeric is compared as numeric: without this index every open-value lookup (VALOR_ABERTO, the settlement
+-- trigger, the account rules) reads the whole title table.
+CREATE INDEX ix_titulo_receber_chave_numerica ON norva_fin.titulo_receber ((sequencial_titulo_receber::NUMERIC));

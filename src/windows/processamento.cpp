@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace cobranca {
 
@@ -42,6 +43,9 @@ const QString comAcrescimo = QStringLiteral("Titulo com acréscimo");
 const QString comDesconto = QStringLiteral("Titulo com desconto");
 const QString parcial = QStringLiteral("Liquidação Parcial");
 } // namespace texto
+
+// A line failed in a run without savepoints: the run starts over, each line in its own savepoint.
+struct RefazerIsolando {};
 
 // Failed lines go to the database through this key of NORVA.CLAUSULA_IN.
 constexpr int kChaveFalhas = 1;
@@ -146,51 +150,61 @@ QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
             " ON T.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER"
             " WHERE AR.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY AR.ID_ARQUIVO_RETORNO");
     q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    // Columns by position: a name lookup per value would build the row's record every time.
+    const QSqlRecord registro = q.registro();
+    QHash<const char*, int> posicoes;
+    auto v = [&](const char* coluna) {
+        auto it = posicoes.find(coluna);
+        if (it == posicoes.end()) it = posicoes.insert(coluna, registro.indexOf(QLatin1String(coluna)));
+        return q.valor(*it);
+    };
+    auto numero = [&](const char* coluna) { return v(coluna).toDouble(); };
+    auto texto = [&](const char* coluna) { return v(coluna).toString(); };
     QList<LinhaRetorno> linhas;
     while (q.next()) {
         LinhaRetorno l;
-        l.ID_ARQUIVO_RETORNO = qint64(q.numero("ID_ARQUIVO_RETORNO"));
-        l.LINHA = inteiro(q.valor("LINHA"));
-        l.SEQUENCIAL_TITULO_RECEBER = qint64(q.numero("SEQUENCIAL_TITULO_RECEBER"));
-        l.SEQUENCIAL_CONTA_CORRENTE = qint64(q.numero("SEQUENCIAL_CONTA_CORRENTE"));
-        l.SEQUENCIAL_CONTA_ORIGINAL = inteiro(q.valor("SEQUENCIAL_CONTA_ORIGINAL"));
-        l.NOSSO_NUMERO = q.texto("NOSSO_NUMERO");
-        l.NOSSO_NUMERO_CORRESPONDENTE = q.texto("NOSSO_NUMERO_CORRESPONDENTE");
-        l.IDENTIFICADOR_TITULO_BANCO = q.texto("IDENTIFICADOR_TITULO_BANCO").trimmed();
-        l.CARTEIRA_BANCO = inteiro(q.valor("CARTEIRA_BANCO"));
-        l.CARTEIRA_TITULO = inteiro(q.valor("CARTEIRA_TITULO"));
-        l.CODIGO_OCORRENCIA = inteiro(q.valor("CODIGO_OCORRENCIA"));
-        l.DESCRICAO_OCORRENCIA = q.texto("DESCRICAO_OCORRENCIA");
-        l.MOTIVO_REJEICAO = q.texto("MOTIVO_REJEICAO");
-        l.DATA_MOVIMENTO = paraData(q.valor("DATA_MOVIMENTO"));
-        l.DATA_CREDITO = paraData(q.valor("DATA_CREDITO"));
-        l.DATA_OPERACAO = paraData(q.valor("DATA_OPERACAO"));
-        l.DATA_VENCIMENTO = paraData(q.valor("DATA_VENCIMENTO"));
-        l.VENCIDO = int(q.numero("VENCIDO"));
-        l.VALOR_PAGO = q.numero("VALOR_PAGO");
-        l.VALOR_DESCONTO = q.numero("VALOR_DESCONTO");
-        l.VALOR_ACRESCIMO = q.numero("VALOR_ACRESCIMO");
-        l.VALOR_BRUTO = q.numero("VALOR_BRUTO");
-        l.VALOR_TITULO = q.numero("VALOR_TITULO");
-        l.VALOR_ABERTO = q.numero("VALOR_ABERTO");
-        l.NUMERO_TITULO = q.texto("NUMERO_TITULO");
-        l.CODIGO_EMPRESA = inteiro(q.valor("CODIGO_EMPRESA"));
-        l.CONTA_ACRESCIMO1 = inteiro(q.valor("CONTA_ACRESCIMO1"));
-        l.CONTA_DESCONTO1 = inteiro(q.valor("CONTA_DESCONTO1"));
-        l.CODIGO_TIPO_BAIXA = inteiro(q.valor("CODIGO_TIPO_BAIXA"));
-        l.CODIGO_HISTORICO = inteiro(q.valor("CODIGO_HISTORICO"));
-        l.CODIGO_ESPECIE_MOVIMENTO = q.texto("CODIGO_ESPECIE_MOVIMENTO");
-        l.VALOR_LIQUIDAR_RETORNO = q.texto("VALOR_LIQUIDAR_RETORNO");
-        l.TIPO_COBRANCA1 = inteiro(q.valor("TIPO_COBRANCA1"));
-        l.TIPO_COBRANCA2 = inteiro(q.valor("TIPO_COBRANCA2"));
-        l.ATUALIZA_NOSSO_NUMERO = int(q.numero("ATUALIZA_NOSSO_NUMERO"));
-        l.EXECUTA_RET_INSTRUCAO = int(q.numero("EXECUTA_RET_INSTRUCAO"));
-        l.EXECUTA_MOV_BANCARIO = int(q.numero("EXECUTA_MOV_BANCARIO"));
-        l.OBS_IMPORTACAO = q.texto("OBS_IMPORTACAO");
-        l.EXCLUIDO = int(q.numero("EXCLUIDO"));
-        l.COMPLEMENTO = q.texto("COMPLEMENTO");
-        l.RETORNO_DATA_BAIXA_TITULO = q.texto("RETORNO_DATA_BAIXA_TITULO");
-        l.DATA_BAIXA = paraData(q.valor("DATA_BAIXA"));
+        l.ID_ARQUIVO_RETORNO = qint64(numero("ID_ARQUIVO_RETORNO"));
+        l.LINHA = inteiro(v("LINHA"));
+        l.SEQUENCIAL_TITULO_RECEBER = qint64(numero("SEQUENCIAL_TITULO_RECEBER"));
+        l.SEQUENCIAL_CONTA_CORRENTE = qint64(numero("SEQUENCIAL_CONTA_CORRENTE"));
+        l.SEQUENCIAL_CONTA_ORIGINAL = inteiro(v("SEQUENCIAL_CONTA_ORIGINAL"));
+        l.NOSSO_NUMERO = texto("NOSSO_NUMERO");
+        l.NOSSO_NUMERO_CORRESPONDENTE = texto("NOSSO_NUMERO_CORRESPONDENTE");
+        l.IDENTIFICADOR_TITULO_BANCO = texto("IDENTIFICADOR_TITULO_BANCO").trimmed();
+        l.CARTEIRA_BANCO = inteiro(v("CARTEIRA_BANCO"));
+        l.CARTEIRA_TITULO = inteiro(v("CARTEIRA_TITULO"));
+        l.CODIGO_OCORRENCIA = inteiro(v("CODIGO_OCORRENCIA"));
+        l.DESCRICAO_OCORRENCIA = texto("DESCRICAO_OCORRENCIA");
+        l.MOTIVO_REJEICAO = texto("MOTIVO_REJEICAO");
+        l.DATA_MOVIMENTO = paraData(v("DATA_MOVIMENTO"));
+        l.DATA_CREDITO = paraData(v("DATA_CREDITO"));
+        l.DATA_OPERACAO = paraData(v("DATA_OPERACAO"));
+        l.DATA_VENCIMENTO = paraData(v("DATA_VENCIMENTO"));
+        l.VENCIDO = int(numero("VENCIDO"));
+        l.VALOR_PAGO = numero("VALOR_PAGO");
+        l.VALOR_DESCONTO = numero("VALOR_DESCONTO");
+        l.VALOR_ACRESCIMO = numero("VALOR_ACRESCIMO");
+        l.VALOR_BRUTO = numero("VALOR_BRUTO");
+        l.VALOR_TITULO = numero("VALOR_TITULO");
+        l.VALOR_ABERTO = numero("VALOR_ABERTO");
+        l.NUMERO_TITULO = texto("NUMERO_TITULO");
+        l.CODIGO_EMPRESA = inteiro(v("CODIGO_EMPRESA"));
+        l.CONTA_ACRESCIMO1 = inteiro(v("CONTA_ACRESCIMO1"));
+        l.CONTA_DESCONTO1 = inteiro(v("CONTA_DESCONTO1"));
+        l.CODIGO_TIPO_BAIXA = inteiro(v("CODIGO_TIPO_BAIXA"));
+        l.CODIGO_HISTORICO = inteiro(v("CODIGO_HISTORICO"));
+        l.CODIGO_ESPECIE_MOVIMENTO = texto("CODIGO_ESPECIE_MOVIMENTO");
+        l.VALOR_LIQUIDAR_RETORNO = texto("VALOR_LIQUIDAR_RETORNO");
+        l.TIPO_COBRANCA1 = inteiro(v("TIPO_COBRANCA1"));
+        l.TIPO_COBRANCA2 = inteiro(v("TIPO_COBRANCA2"));
+        l.ATUALIZA_NOSSO_NUMERO = int(numero("ATUALIZA_NOSSO_NUMERO"));
+        l.EXECUTA_RET_INSTRUCAO = int(numero("EXECUTA_RET_INSTRUCAO"));
+        l.EXECUTA_MOV_BANCARIO = int(numero("EXECUTA_MOV_BANCARIO"));
+        l.OBS_IMPORTACAO = texto("OBS_IMPORTACAO");
+        l.EXCLUIDO = int(numero("EXCLUIDO"));
+        l.COMPLEMENTO = texto("COMPLEMENTO");
+        l.RETORNO_DATA_BAIXA_TITULO = texto("RETORNO_DATA_BAIXA_TITULO");
+        l.DATA_BAIXA = paraData(v("DATA_BAIXA"));
         linhas.append(std::move(l));
     }
     return linhas;
@@ -268,7 +282,9 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     item.LIQUIDADO = p.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
     item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
     // 9.
-    e.INSTRUCAO_RETORNADA = BuscaInstrucaoBanco(c_, l.CODIGO_OCORRENCIA, retorno_.CODIGO_BANCO);
+    const InstrucaoRetornada instrucao =
+        BuscaInstrucaoBancoComComplemento(c_, l.CODIGO_OCORRENCIA, retorno_.CODIGO_BANCO);
+    e.INSTRUCAO_RETORNADA = instrucao.codigo;
     e.SEQUENCIAL_RETORNO = retorno_.SEQUENCIAL_RETORNO;
     e.OBS_INSTRUCAO = textoOuNulo(l.MOTIVO_REJEICAO);
     e.COMPLEMENTO = textoOuNulo(l.COMPLEMENTO);
@@ -320,7 +336,15 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     e.SITUACAO = QStringLiteral("O");
     e.IDENTIFICADOR_TITULO_BANCO = textoOuNulo(l.IDENTIFICADOR_TITULO_BANCO);
     // 13.
-    if (l.EXECUTA_RET_INSTRUCAO == 1) Q_ValidaInstrucao(c_, *e.INSTRUCAO_RETORNADA, l.COMPLEMENTO);
+    if (l.EXECUTA_RET_INSTRUCAO == 1)
+        validarComplemento(instrucao.codigo, instrucao.TIPO_COMPLEMENTO, l.COMPLEMENTO);
+}
+
+int ProcessamentoRetorno::contarLinhas() {
+    Consulta q(c_, "SELECT COUNT(*) AS LINHAS FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = "
+                   ":SEQUENCIAL_RETORNO");
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    return q.next() ? int(q.numero("LINHAS")) : 0;
 }
 
 bool ProcessamentoRetorno::jaProcessado() {
@@ -350,14 +374,14 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
         throw Abort();
     }
 
-    // Preparation.
-    QList<LinhaRetorno> linhas = lerLinhas();
-    totais_.linhas = int(linhas.size());
-    if (linhas.isEmpty()) {
+    // Preparation. The window writes every posted line at once, so the table holds what it shows; its
+    // pending edits are written before the lines are read.
+    const int quantidade = contarLinhas();
+    if (quantidade == 0) {
         dialogs().mensagem(texto::semLinhas, alerta);
         throw Abort();
     }
-    janela_.iniciarProgresso(int(linhas.size()));
+    janela_.iniciarProgresso(quantidade);
     LogRetorno log(c_, retorno_.SEQUENCIAL_RETORNO);
     if (const auto atual = log.atual()) {
         Consulta q(c_, "UPDATE NORVA_FIN.RETORNO SET NOME_ARQUIVO = :NOME_ARQUIVO"
@@ -367,6 +391,8 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
             .exec();
     }
     janela_.gravarPendencias();
+    QList<LinhaRetorno> linhas = lerLinhas();
+    totais_.linhas = int(linhas.size());
     if (verificaItensAtivos()) {
         bool ativo = false, liquidado = false;
         for (const LinhaRetorno& l : linhas) {
@@ -385,28 +411,39 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
         }
     }
 
-    c_.iniciarTransacao();
+    // A run is tried first without a savepoint per line. Most runs have no failing line, and then the
+    // result is the same; at the first failure the attempt is rolled back and the run starts over with
+    // each line in its own savepoint, so every failing line is found and listed.
     qint64 idLog = 0;
-    try {
-        bloquearRetorno();
-        if (jaProcessado()) {
-            c_.rollback();
-            dialogs().mensagem(texto::jaProcessado, alerta);
-            throw Abort();
-        }
-        idLog = log.garantir();
-        janela_.antesDasLinhas();
-        parametros_ = qryParametros(c_, retorno_.empresaParametros());
-        processarLinhas(linhas, log, idLog);
-    } catch (...) {
-        // An error outside a line's own handling: nothing of the run may stay half-written.
-        if (c_.emTransacao()) {
-            try {
+    for (bool cadaLinhaIsolada = false;; cadaLinhaIsolada = true) {
+        c_.iniciarTransacao();
+        try {
+            bloquearRetorno();
+            if (jaProcessado()) {
                 c_.rollback();
-            } catch (...) {
+                dialogs().mensagem(texto::jaProcessado, alerta);
+                throw Abort();
             }
+            idLog = log.garantir();
+            janela_.antesDasLinhas();
+            parametros_ = qryParametros(c_, retorno_.empresaParametros());
+            processarLinhas(linhas, log, idLog, cadaLinhaIsolada);
+            break;
+        } catch (const RefazerIsolando&) {
+            c_.rollback();
+            totais_ = TotaisProcessamento{};
+            totais_.linhas = int(linhas.size());
+            janela_.iniciarProgresso(int(linhas.size()));
+        } catch (...) {
+            // An error outside a line's own handling: nothing of the run may stay half-written.
+            if (c_.emTransacao()) {
+                try {
+                    c_.rollback();
+                } catch (...) {
+                }
+            }
+            throw;
         }
-        throw;
     }
 
     if (totais_.falhas.isEmpty())
@@ -417,7 +454,8 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     return totais_;
 }
 
-void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog) {
+void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog,
+                                           bool cadaLinhaIsolada) {
     TotaisProcessamento parcial;
     for (int i = 0; i < linhas.size(); ++i) {
         janela_.avancarProgresso();
@@ -436,7 +474,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
         }
         // Each line is undone on its own when it fails, as a statement of the host's block would be;
         // the others go on (the whole run is rolled back at the end anyway).
-        comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
+        if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
         EntradasProcessaRetorno e;
         try {
             ItemLogRetorno item = itemLogDaLinha(l, parametros_);
@@ -445,7 +483,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
             const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
             if (!recebeu) item.LIQUIDADO = 0;
             log.inserirItem(idLog, item);
-            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+            if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
             ++totais_.processadas;
             parcial.liquidadas += item.LIQUIDADO;
             parcial.movimentos += ef.movimentos;
@@ -453,6 +491,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
             parcial.instrucoes += ef.instrucoes;
             parcial.abatimentos += ef.abatimentos;
         } catch (const std::exception& ex) {
+            if (!cadaLinhaIsolada) throw RefazerIsolando();
             comandoTransacao(c_, QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO"));
             comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
             FalhaLinha f;

@@ -106,8 +106,9 @@ public:
 
 protected:
     // --- Variant steps -------------------------------------------------------------------------------
-    // The lines, in the order of the window's dataset.
+    // The lines, in the order of the window's dataset, and how many there are.
     virtual QList<LinhaRetorno> lerLinhas();
+    virtual int contarLinhas();
     // Whether the active-line check and the settled-title question run (file lines only).
     virtual bool verificaItensAtivos() const { return true; }
     // An excluded line: counted as ignored, only logged.
@@ -136,7 +137,7 @@ protected:
 private:
     bool jaProcessado();
     void bloquearRetorno();
-    void processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog);
+    void processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada);
     void fecharSemFalhas(LogRetorno& log, qint64 idLog);
     void fecharComFalhas();
     void arquivar();

@@ -113,6 +113,20 @@ qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 
     return qint64(q.numero("INSTRUCAO"));
 }
 
+InstrucaoRetornada BuscaInstrucaoBancoComComplemento(Conexao& c, std::optional<qint64> ocorrencia,
+                                                     qint64 banco) {
+    Consulta q(c, "SELECT X.INSTRUCAO, (SELECT IC.TIPO_COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
+                  " WHERE IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO) AS TIPO_COMPLEMENTO FROM (SELECT " +
+                      c.dialeto().rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
+                      "(:BANCO, :INSTRUCAO, 'RET') AS INSTRUCAO) X");
+    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
+    InstrucaoRetornada r;
+    if (!q.next()) return r;
+    r.codigo = qint64(q.numero("INSTRUCAO"));
+    r.TIPO_COMPLEMENTO = q.texto("TIPO_COMPLEMENTO").trimmed();
+    return r;
+}
+
 qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
                               std::optional<qint64> tipoCobranca2) {
     Consulta q(c,
@@ -131,12 +145,7 @@ qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64
     return 1;
 }
 
-void Q_ValidaInstrucao(Conexao& c, qint64 instrucao, const QString& complemento) {
-    Consulta q(c, "SELECT TIPO_COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_COBRANCA"
-                  " WHERE CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO");
-    q.bind("INSTRUCAO", qlonglong(instrucao)).exec();
-    if (!q.next()) return;
-    const QString tipo = q.texto("TIPO_COMPLEMENTO").trimmed();
+void validarComplemento(qint64 instrucao, const QString& tipo, const QString& complemento) {
     const QString texto = complemento.isEmpty() ? QStringLiteral("-") : complemento;
     if (tipo == QLatin1String("D") && !ehData(texto))
         throw ErroBanco(
@@ -147,6 +156,14 @@ void Q_ValidaInstrucao(Conexao& c, qint64 instrucao, const QString& complemento)
         throw ErroBanco(QStringLiteral("Complemento \"%1\" da instrução %2 não é um número válido.")
                             .arg(texto)
                             .arg(instrucao));
+}
+
+void Q_ValidaInstrucao(Conexao& c, qint64 instrucao, const QString& complemento) {
+    Consulta q(c, "SELECT TIPO_COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_COBRANCA"
+                  " WHERE CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO");
+    q.bind("INSTRUCAO", qlonglong(instrucao)).exec();
+    if (!q.next()) return;
+    validarComplemento(instrucao, q.texto("TIPO_COMPLEMENTO").trimmed(), complemento);
 }
 
 bool ExisteInstrucaoTitulo(Conexao& c, qint64 instrucao, qint64 titulo) {

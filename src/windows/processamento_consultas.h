@@ -48,6 +48,13 @@ int TipoBaixaRecebimentoFatura(Conexao& c, qint64 tipo);
 
 // The host's internal instruction for a bank occurrence: 0 when unmapped, -1 when the lookup gives no row.
 qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco);
+// The same, with the complement type of that instruction (what Q_ValidaInstrucao reads), in one lookup.
+struct InstrucaoRetornada {
+    qint64 codigo = -1;
+    QString TIPO_COMPLEMENTO;
+};
+InstrucaoRetornada BuscaInstrucaoBancoComComplemento(Conexao& c, std::optional<qint64> ocorrencia,
+                                                     qint64 banco);
 // The returned-from-portfolio mark an instruction sets, checked against the line's charging types.
 qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
                               std::optional<qint64> tipoCobranca2);
@@ -55,6 +62,8 @@ qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64
 // Q_ValidaInstrucao: the complement must convert to the instruction's complement type (D a date
 // DD/MM/AAAA, N a number); a missing complement counts as "-". Throws Erro when it does not.
 void Q_ValidaInstrucao(Conexao& c, qint64 instrucao, const QString& complemento);
+// The conversion check itself, for a complement type already read.
+void validarComplemento(qint64 instrucao, const QString& tipoComplemento, const QString& complemento);
 
 // For PlugBoleto lines.
 bool ExisteInstrucaoTitulo(Conexao& c, qint64 instrucao, qint64 titulo);
