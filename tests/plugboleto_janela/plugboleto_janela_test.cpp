@@ -278,6 +278,34 @@ TEST_P(PainelPlugBoleto, ImportaConsultaEProcessa) {
     d.concluirFechamento();
 }
 
+TEST_P(PainelPlugBoleto, ConsultaQueFalhaDeixaORotuloEConsultarDesabilitado) {
+    const qint64 r = novoRetorno();
+    auto reg = registro(r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    preparar(d);
+    d.FormShow();
+    PainelRetornoPlugBoleto& p = *d.painelPlugBoleto;
+    dialogos->arquivos << arquivo({detalhe("7001", 2, 0)});
+    d.B_ImportarArquivoClick();
+    ASSERT_TRUE(p.B_ConsultaRetornoPlugBoleto->isEnabled());
+    plugboleto::ServicoSimulado::Roteiro falha;
+    falha.falha = plugboleto::ServicoSimulado::Falha::Status;
+    falha.status = 500;
+    falha.corpo = "{}";
+    servico.servico->programar(plugboleto::ServicoSimulado::Rota::Consulta, falha);
+    dialogos->exibidas.clear();
+    p.B_ConsultaRetornoPlugBoleto->click();
+    ASSERT_FALSE(dialogos->exibidas.isEmpty());
+    EXPECT_EQ(dialogos->exibidas.last().tipo, erro);
+    EXPECT_TRUE(p.LBL_SituacaoProcessamento->isVisibleTo(&p));
+    EXPECT_FALSE(p.B_ConsultaRetornoPlugBoleto->isEnabled());
+    EXPECT_FALSE(p.B_CancelarConsulta->isVisibleTo(&p));
+    EXPECT_FALSE(p.consultando());
+    EXPECT_TRUE(esperas.isEmpty());
+    EXPECT_EQ(linhasDoRetorno(r), 0);
+    d.concluirFechamento();
+}
+
 TEST_P(PainelPlugBoleto, RetornoProcessadoFechaAsAcoes) {
     const qint64 r = novoRetorno();
     MarcaRetornoPlugBoletoProcessado(*con, r);
