@@ -161,6 +161,17 @@ TEST_F(NumEditTeste, SinalAlternaOuSubstituiTudo) {
     EXPECT_EQ(num->text(), "0,00");
 }
 
+TEST_F(NumEditTeste, CliqueQueDaOFocoSelecionaTudo) {
+    num->setValue(5);
+    outro->setFocus();
+    QTest::mouseClick(num, Qt::LeftButton, {}, QPoint(5, num->height() / 2));
+    EXPECT_TRUE(num->hasFocus());
+    EXPECT_EQ(num->selectedText(), "5,00");
+    // A click in the focused box only places the caret.
+    QTest::mouseClick(num, Qt::LeftButton, {}, QPoint(5, num->height() / 2));
+    EXPECT_FALSE(num->hasSelectedText());
+}
+
 TEST_F(NumEditTeste, ValorDoTexto) {
     const struct {
         const char* texto;

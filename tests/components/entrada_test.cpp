@@ -233,6 +233,16 @@ TEST_P(Entrada, PesquisaNaSaidaDoCampo) {
     };
     mostrar();
 
+    // The design aid runs the statement once and says so.
+    botao->setActive(true);
+    ASSERT_EQ(roteiro->exibidas.size(), 1);
+    EXPECT_EQ(roteiro->exibidas[0].texto, "SQL Executado com Sucesso !");
+    EXPECT_EQ(roteiro->exibidas[0].tipo, informacao);
+    EXPECT_FALSE(botao->Active());
+    EXPECT_EQ(params, 1);
+    params = 0;
+    roteiro->exibidas.clear();
+
     // Left empty: no lookup at all.
     codigo->setFocus();
     outro->setFocus();

@@ -6,6 +6,7 @@
 #include "text/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -200,6 +201,17 @@ TEST_P(Pesquisa, EstiloAcaoLocalizarEUmaLinhaAceita) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.concluir(true).toString(), "O'Brien");
     EXPECT_FALSE(d.modelo().aberto());
+
+    // Enter in the search text searches and takes the focus to the grid.
+    d.preparar(kSql, 1, 2, 3, pgWordSearch);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.Word_Search->setFocus();
+    d.Word_Search->setText("off");
+    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    EXPECT_EQ(codigos(d), (QList<int>{4, 9}));
+    EXPECT_TRUE(d.grid->hasFocus());
+    d.hide();
 
     // Cancelled: null; accepted with several rows: the current one.
     d.preparar(kSql, 1, 2, 3, pgWordSearch);
