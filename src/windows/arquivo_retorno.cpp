@@ -1,4 +1,5 @@
 #include "windows/arquivo_retorno.h"
+#include "windows/barra_janela.h"
 
 #include "components/exporta_grid.h"
 #include "components/num_edit.h"
@@ -36,20 +37,6 @@ namespace {
 const QStringList kNaoGravados = {"NOME_BANCO",           "PROCESSADO",      "REGISTROS_IMPORTADOS",
                                   "REGISTROS_REJEITADOS", "TOTAL_REGISTROS", "REGISTROS_EXCLUIDOS",
                                   "NUMERO_CONTA",         "SITUACAO"};
-
-QToolButton* botao(QToolBar* barra, const QString& texto, const QString& dica) {
-    auto* b = new QToolButton(barra);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    b->setMinimumSize(65, 26);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: gray; }"));
-    barra->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -97,17 +84,17 @@ void TF_ArquivoRetorno::montar() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 6);
 
-    auto* barra = new QToolBar(this);
-    barra->setStyleSheet(QStringLiteral("QToolBar { background: white; border-bottom: 1px solid #a0a0a0; }"));
-    B_Novo = botao(barra, QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
-    B_Altera = botao(barra, QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
-    btnIgnorado = botao(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
-    B_Exclui = botao(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
+    auto* barra = barraJanela(this);
+    B_Novo = botaoBarra(barra, QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
+    B_Altera = botaoBarra(barra, QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
+    btnIgnorado = botaoBarra(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
+    B_Exclui = botaoBarra(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
     barra->addSeparator();
-    B_Localiza = botao(barra, QStringLiteral("&Localiza"), QStringLiteral("Localiza um registro"));
-    B_Print = botao(barra, QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
+    B_Localiza = botaoBarra(barra, QStringLiteral("&Localiza"), QStringLiteral("Localiza um registro"));
+    B_Print =
+        botaoBarra(barra, QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
     barra->addSeparator();
-    B_Sair = botao(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    B_Sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     // The data control's own delete button stays hidden; "&Exclui" on the bar ignores first.
     for (QAction* a : barra->actions())
         if (barra->widgetForAction(a) == B_Exclui) a->setVisible(false);

@@ -1,4 +1,5 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
+#include "windows/barra_janela.h"
 #include "windows/plugboleto_janela.h"
 
 #include "components/exporta_grid.h"
@@ -52,20 +53,6 @@ const QString kForm = QStringLiteral("F_ArquivoRetornoDetalhe");
 // Register row columns the window writes (the rest are joined or derived).
 const char* const kCamposRegistro[] = {"DATA", "NOME_ARQUIVO", "SEQUENCIAL_CONTA_CORRENTE", "EXCLUIDO",
                                        "SITUACAO_PLUGBOLETO"};
-
-QToolButton* botao(QToolBar* barra, const QString& texto, const QString& dica) {
-    auto* b = new QToolButton(barra);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    b->setMinimumSize(65, 26);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: gray; }"));
-    barra->addWidget(b);
-    return b;
-}
 
 QList<ColunaGrid> colunasRetorno() {
     using F = FormatoColuna;
@@ -222,18 +209,17 @@ ClientDataset& TF_ArquivoRetornoDetalheJanela::reg() const {
 void TF_ArquivoRetornoDetalheJanela::montar() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 6);
-    auto* barra = new QToolBar(this);
-    barra->setStyleSheet(QStringLiteral("QToolBar { background: white; border-bottom: 1px solid #a0a0a0; }"));
-    B_Novo = botao(barra, QStringLiteral("&Novo"), QStringLiteral("Gravar e inserir um registro"));
-    B_Grava = botao(barra, QStringLiteral("&Grava"), QStringLiteral("Gravar e fechar a tela"));
+    auto* barra = barraJanela(this);
+    B_Novo = botaoBarra(barra, QStringLiteral("&Novo"), QStringLiteral("Gravar e inserir um registro"));
+    B_Grava = botaoBarra(barra, QStringLiteral("&Grava"), QStringLiteral("Gravar e fechar a tela"));
     barra->addSeparator();
-    B_ImportarArquivo =
-        botao(barra, QStringLiteral("&Importar Arquivo"), QStringLiteral("Importar um arquivo de retorno"));
-    B_ProcessarRetorno =
-        botao(barra, QStringLiteral("&Processar Retorno"), QStringLiteral("Processar as linhas do retorno"));
+    B_ImportarArquivo = botaoBarra(barra, QStringLiteral("&Importar Arquivo"),
+                                   QStringLiteral("Importar um arquivo de retorno"));
+    B_ProcessarRetorno = botaoBarra(barra, QStringLiteral("&Processar Retorno"),
+                                    QStringLiteral("Processar as linhas do retorno"));
     B_ProcessarRetorno->setEnabled(false);
     barra->addSeparator();
-    B_Sair = botao(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    B_Sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     raiz->addWidget(barra);
 
     auto* cab = new QGridLayout;

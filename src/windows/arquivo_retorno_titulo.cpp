@@ -1,4 +1,5 @@
 #include "windows/arquivo_retorno_titulo.h"
+#include "windows/barra_janela.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,14 +27,8 @@ TF_ArquivoRetornoDetalheTitulo::TF_ArquivoRetornoDetalheTitulo(Conexao& conexao,
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 8);
-    auto* barra = new QToolBar(this);
-    barra->setStyleSheet(QStringLiteral("QToolBar { background: white; border-bottom: 1px solid #a0a0a0; }"));
-    auto* sair = new QToolButton(barra);
-    sair->setText(QStringLiteral("&Sair"));
-    sair->setToolTip(QStringLiteral("Fechar a janela"));
-    sair->setMinimumSize(65, 26);
-    sair->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
-    barra->addWidget(sair);
+    auto* barra = barraJanela(this);
+    auto* sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     raiz->addWidget(barra);
     connect(sair, &QToolButton::clicked, this, &QDialog::accept);
 
