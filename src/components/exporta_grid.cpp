@@ -74,6 +74,7 @@ PlanilhaXls planilhaDoGrid(const QAbstractItemModel& m, const QAbstractItemView*
 }
 
 void ExportaGridExcel(QAbstractItemView* grid) {
+    if (!grid || !grid->model()) return;
     Dialogs& d = dialogs();
     const QString arquivo =
         d.salvarArquivo(QStringLiteral("Exportar dados do grid"), QStringLiteral("Excel|*.xls"), "xls");

@@ -1,6 +1,7 @@
 #include "components/modelo_cds.h"
 
 #include "components/modelo_resultado.h"
+#include "components/reconcilia.h"
 #include "session/clientdataset.h"
 #include "session/erros.h"
 #include "text/dialogs.h"
@@ -78,11 +79,14 @@ void ModeloClientDataset::acompanhar(QAbstractItemView* view) {
             [this](const QModelIndex& atual) {
                 if (movendo_ || !atual.isValid() || atual.row() == ds_.linhaAtual()) return;
                 try {
+                    // Leaving a pending row writes it; a refusal goes to the reconcile dialog.
+                    PostComReconciliacao(ds_, view_);
                     ds_.irPara(atual.row());
                 } catch (const Erro& e) {
                     dialogs().mensagem(e.mensagem(), erro);
-                    sincronizarView();
+                } catch (const Abort&) {
                 }
+                sincronizarView();
             });
     sincronizarView();
 }
@@ -145,11 +149,16 @@ Qt::ItemFlags ModeloClientDataset::flags(const QModelIndex& i) const {
 bool ModeloClientDataset::setData(const QModelIndex& i, const QVariant& v, int role) {
     if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable)) return false;
     try {
-        if (ds_.linhaAtual() != i.row()) ds_.irPara(i.row());
+        if (ds_.linhaAtual() != i.row()) {
+            PostComReconciliacao(ds_, view_);
+            ds_.irPara(i.row());
+        }
         if (ds_.estado() == ClientDataset::Estado::Navegacao) ds_.edit();
         ds_.setCampo(ds_.nomeCampo(i.column()), v);
     } catch (const Erro& e) {
         dialogs().mensagem(e.mensagem(), erro);
+        return false;
+    } catch (const Abort&) {
         return false;
     }
     return true;

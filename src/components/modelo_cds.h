@@ -34,8 +34,9 @@ public:
     };
     std::function<Estilo(const ClientDataset& ds, int linha, int coluna)> estiloCelula;
 
-    // Keeps `view`'s current row and the dataset's cursor together. A failure while moving (the pending
-    // row refused by the database) is shown as an error box and the grid goes back to the dataset's row.
+    // Keeps `view`'s current row and the dataset's cursor together. Moving off a pending row writes it
+    // (a refusal goes to the reconcile dialog; another failure to an error box, and the grid goes back to
+    // the dataset's row).
     void acompanhar(QAbstractItemView* view);
 
     int rowCount(const QModelIndex& p = {}) const override;

@@ -340,6 +340,19 @@ TEST_P(Janelas, GradeAcompanhaOCursorECores) {
     q.exec();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.valor(0).toString(), "Alterada");
+
+    // A row the database refuses when the grid leaves it goes to the reconcile dialog.
+    int perguntas = 0;
+    definirPerguntaReconciliacao([&](ErroReconciliacao&, QWidget*) {
+        ++perguntas;
+        return TReconcileAction::raCancel;
+    });
+    EXPECT_TRUE(m->setData(m->index(0, 2), -5));
+    l.grade->setCurrentIndex(m->index(2, 1));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(l.Main_CDS->linhaAtual(), 2);
+    EXPECT_EQ(m->index(0, 2).data(Qt::EditRole).toDouble(), 1);
+    EXPECT_TRUE(roteiro->exibidas.isEmpty());
 }
 
 TEST_P(Janelas, FlagsDoProvedor) {
