@@ -94,13 +94,15 @@ void LogRetorno::inserirItem(qint64 idLog, const ItemLogRetorno& i) {
         .exec();
 }
 
-void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int processado, int excluido) {
+void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int processado,
+                              std::optional<int> excluido) {
     Consulta q(c_, "UPDATE NORVA_FIN.LOG_RETORNO SET IMPORTADOS = :IMPORTADOS, REJEITADOS = :REJEITADOS,"
-                   " PROCESSADO = :PROCESSADO, EXCLUIDO = :EXCLUIDO WHERE ID_LOG_RETORNO = :ID_LOG_RETORNO");
+                   " PROCESSADO = :PROCESSADO, EXCLUIDO = COALESCE(:EXCLUIDO, EXCLUIDO)"
+                   " WHERE ID_LOG_RETORNO = :ID_LOG_RETORNO");
     q.bind("IMPORTADOS", importados)
         .bind("REJEITADOS", rejeitados)
         .bind("PROCESSADO", processado)
-        .bind("EXCLUIDO", excluido)
+        .bind("EXCLUIDO", excluido ? QVariant(*excluido) : Consulta::nulo(QMetaType::Int))
         .bind("ID_LOG_RETORNO", qlonglong(idLog))
         .exec();
 }

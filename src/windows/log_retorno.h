@@ -51,7 +51,9 @@ public:
     void registrarImportacao(const QString& arquivo, int registros);
 
     void inserirItem(qint64 idLog, const ItemLogRetorno& item);
-    void gravarTotais(qint64 idLog, int importados, int rejeitados, int processado, int excluido);
+    // The run's totals; EXCLUIDO is left as it is when `excluido` is empty.
+    void gravarTotais(qint64 idLog, int importados, int rejeitados, int processado,
+                      std::optional<int> excluido);
     void inserirErro(qint64 idLog, std::optional<qint64> linha, const QString& mensagem);
 
 private:

@@ -463,7 +463,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
         if (linhaIgnorada(l)) {
             ++totais_.ignoradas;
             if (l.SEQUENCIAL_TITULO_RECEBER > 0) {
-                ItemLogRetorno item = itemLogDaLinha(l, parametros_);
+                ItemLogRetorno item = itemLog(l);
                 item.MOTIVO = texto::linhaIgnorada;
                 item.LIQUIDADO = 0;
                 item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
@@ -477,7 +477,8 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
         if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
         EntradasProcessaRetorno e;
         try {
-            ItemLogRetorno item = itemLogDaLinha(l, parametros_);
+            prepararValores(l);
+            ItemLogRetorno item = itemLog(l);
             prepararLinha(l, e, item);
             const EfeitosProcessaRetorno ef = qryProcessaRetorno.executar(e);
             const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
@@ -516,7 +517,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
 // either wholly committed and marked processed, or not at all.
 void ProcessamentoRetorno::fecharSemFalhas(LogRetorno& log, qint64 idLog) {
     passoDeFechamento(c_, [&] {
-        log.gravarTotais(idLog, totais_.processadas, 0, 1, excluidoDoLog().value_or(0));
+        log.gravarTotais(idLog, totais_.processadas, 0, 1, excluidoDoLog());
         antesDoCommit();
         c_.commit();
     });
@@ -558,7 +559,7 @@ void ProcessamentoRetorno::fecharComFalhas() {
         c_.iniciarTransacao();
         LogRetorno log(c_, retorno_.SEQUENCIAL_RETORNO);
         const qint64 idLog = log.garantir();
-        log.gravarTotais(idLog, 0, totais_.rejeitadas, 0, excluidoDoLog().value_or(0));
+        log.gravarTotais(idLog, 0, totais_.rejeitadas, 0, excluidoDoLog());
         LimpaClausulaIn(c_, kChaveFalhas);
         for (const FalhaLinha& f : totais_.falhas)
             InsereClausulaIn(c_, kChaveFalhas, QVariant(double(f.ID_ARQUIVO_RETORNO)));

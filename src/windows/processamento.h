@@ -113,6 +113,10 @@ protected:
     virtual bool verificaItensAtivos() const { return true; }
     // An excluded line: counted as ignored, only logged.
     virtual bool linhaIgnorada(const LinhaRetorno& l) const { return l.EXCLUIDO != 0; }
+    // Before a line's log item: PlugBoleto lines recompute their amounts from the title here.
+    virtual void prepararValores(LinhaRetorno&) {}
+    // The line's log item before processing decides its reason (cdsLogItemAfterInsert).
+    virtual ItemLogRetorno itemLog(const LinhaRetorno& l) const { return itemLogDaLinha(l, parametros_); }
     // Steps 4 to 13 of a line: the statement's inputs and the log item's decisions.
     virtual void prepararLinha(LinhaRetorno& linha, EntradasProcessaRetorno& e, ItemLogRetorno& item);
     // The log's EXCLUIDO at the end of a run; none for PlugBoleto returns.

@@ -343,6 +343,36 @@ TEST_P(Execucao, ArquivoGuardadoERenomeado) {
     }
 }
 
+TEST_P(Execucao, ComandosPreparadosUmaVezPorConexao) {
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    auto retornoCom = [&](int linhas) {
+        const qint64 r = fx::criarRetorno(c);
+        for (int i = 0; i < linhas; ++i) {
+            fx::Linha l{.titulo = fx::criarTitulo(c)};
+            if (i % 3 == 1) {
+                l.ocorrencia = fx::kOcorrenciaEntrada;
+                l.liquida = 0;
+            }
+            l.excluido = i % 5 == 4 ? 1 : 0;
+            fx::inserirLinha(c, r, l);
+        }
+        return r;
+    };
+    const qint64 pequeno = retornoCom(5), grande = retornoCom(60);
+    {
+        Respostas respostas;
+        ASSERT_EQ(processar(c, pequeno).desfecho, TotaisProcessamento::Desfecho::Processado);
+    }
+    const int preparacoes = c.preparacoes();
+    const qint64 antes = c.execucoes();
+    Respostas respostas;
+    ASSERT_EQ(processar(c, grande).desfecho, TotaisProcessamento::Desfecho::Processado);
+    // Every statement of a line was prepared by the first run; the second only executes them.
+    EXPECT_EQ(c.preparacoes(), preparacoes);
+    EXPECT_LT(c.execucoes() - antes, 60 * 12);
+}
+
 INSTANCIAR_MOTORES(Execucao);
 
 } // namespace
