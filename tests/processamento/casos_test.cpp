@@ -38,6 +38,13 @@ struct Caso {
     const char* erro = nullptr;        // part of the error row
     const char* complemento = nullptr; // of the abatement (or returned) instruction with that text
     const char* nossoNumero = nullptr; // the title's bank number afterwards
+    // The title's collection data afterwards: correspondent's number, returned carteira, factoring
+    // identifier and returned-from-portfolio mark (checked when `cobranca` is set).
+    bool cobranca = false;
+    const char* correspondente = nullptr;
+    std::optional<int> carteira = {};
+    const char* identificador = nullptr;
+    std::optional<int> retornado = {};
 };
 
 const QDate d9(2026, 3, 9), d10(2026, 3, 10), d11(2026, 3, 11);
@@ -186,7 +193,25 @@ const Caso kCasos[] = {
      .efeitos = {1, 1, 0, 1, 0},
      .recebimento = Recebimento{100, 100, 0, 0, d10, d10},
      .baixado = true,
-     .liquidado = 1},
+     .liquidado = 1,
+     .cobranca = true,
+     .retornado = 1},
+    {.nome = "dados de cobrança gravados no título aberto",
+     .linha =
+         [] {
+             fx::Linha l;
+             l.ocorrencia = fx::kOcorrenciaEntrada;
+             l.liquida = 0;
+             l.correspondente = "77001234";
+             l.carteiraBanco = 9;
+             l.identificador = "1234567890";
+             return l;
+         }(),
+     .efeitos = {0, 0, 0, 1, 0},
+     .cobranca = true,
+     .correspondente = "77001234",
+     .carteira = 9,
+     .identificador = "1234567890"},
     {.nome = "borderô de factoring sem tipo de baixa rejeita a linha",
      .titulo = {.bordero = fx::kBorderoFactoring},
      .situacao = "R",
@@ -333,6 +358,23 @@ TEST_P(Casos, EfeitosDeUmaLinha) {
                              " AND COMPLEMENTO = :c",
                              {r, {"c", QString::fromUtf8(caso.complemento)}}),
                       1);
+        if (caso.cobranca) {
+            Consulta q(
+                c,
+                "SELECT NOSSO_NUMERO_BCOCORRESPONDENTE, CARTEIRA_RETORNO_BANCO, IDENTIFICADOR_TITULO_BANCO,"
+                " RETORNADO_CARTEIRA_COBRANCA, USUARIO_RETORNO_CARTEIRA, DATA_RETORNO_CARTEIRA"
+                " FROM NORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :t");
+            q.bind("t", qlonglong(titulo)).exec();
+            ASSERT_TRUE(q.next());
+            auto inteiro = [](const QVariant& v) { return v.isNull() ? std::optional<int>() : v.toInt(); };
+            EXPECT_EQ(q.valor(0).toString(), caso.correspondente ? caso.correspondente : "");
+            EXPECT_EQ(inteiro(q.valor(1)), caso.carteira);
+            EXPECT_EQ(q.valor(2).isNull() ? QString() : QString::number(q.valor(2).toLongLong()),
+                      caso.identificador ? caso.identificador : "");
+            EXPECT_EQ(inteiro(q.valor(3)), caso.retornado);
+            EXPECT_FALSE(q.valor(4).toString().isEmpty());
+            EXPECT_FALSE(q.valor(5).isNull());
+        }
         if (caso.nossoNumero)
             EXPECT_EQ(valor(c,
                             "SELECT NUMERO_TITULO_BANCO FROM NORVA_FIN.TITULO_RECEBER"
