@@ -249,10 +249,10 @@ std::optional<qint64> ProcessamentoRetorno::tipoBaixaBordero(const LinhaRetorno&
 
 void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) {
     const ParametrosEmpresa& p = parametros_;
-    // 4.
+    // Whether the title was settled before this line.
     const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
     e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
-    // 5.
+    // What the line hands on as it is; amounts start at zero.
     e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
     e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
     e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
@@ -262,7 +262,7 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
     e.INSERE_RECEBIMENTO_FATURA = 0;
     e.INSERE_INSTRUCAO_ABATIMENTO = 0;
-    // 6. and 7.
+    // The hold rule, else what the line's flags and the company's discount rule ask for.
     if (retida(l)) {
         e.INSERE_INSTRUCAO = e.INSERE_RECEBIMENTO = e.INSERE_INSTRUCAO_ABATIMENTO = e.LIQUIDACAO_PARCIAL =
             e.INSERE_RECEBIMENTO_FATURA = 0;
@@ -278,10 +278,10 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
             e.LIQUIDACAO_PARCIAL = 0;
         }
     }
-    // 8. (the statement may still record nothing for a title settled before; processar() corrects it)
+    // The log item's settlement mark (a title settled before records nothing; the loop corrects it).
     item.LIQUIDADO = p.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
     item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
-    // 9.
+    // The internal instruction of the bank's occurrence, and the instruction's texts.
     const InstrucaoRetornada instrucao =
         BuscaInstrucaoBancoComComplemento(c_, l.CODIGO_OCORRENCIA, retorno_.CODIGO_BANCO);
     e.INSTRUCAO_RETORNADA = instrucao.codigo;
@@ -289,11 +289,11 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     e.OBS_INSTRUCAO = textoOuNulo(l.MOTIVO_REJEICAO);
     e.COMPLEMENTO = textoOuNulo(l.COMPLEMENTO);
     e.INSTRUCAO_ABATIMENTO_COBRANCA = p.INSTRUCAO_ABATIMENTO_COBRANCA;
-    // 10. Outside a bordero the input stays empty, so the statement clears the returned-from-portfolio mark.
+    // Outside a bordero the input stays empty, so the statement clears the returned-from-portfolio mark.
     if (titulo.SEQUENCIAL_BORDERO != 0)
         e.RETORNA_TIT_CARTEIRA_COBRANCA =
             RetornaTitCartCobranca(c_, *e.INSTRUCAO_RETORNADA, l.TIPO_COBRANCA1, l.TIPO_COBRANCA2);
-    // 11.
+    // Settlement inputs: the type (bordero rules first), the movement's data, the dates, the amounts.
     if (*e.INSERE_RECEBIMENTO == 1) {
         const std::optional<qint64> tipoBordero =
             titulo.SEQUENCIAL_BORDERO != 0 ? tipoBaixaBordero(l, titulo.SEQUENCIAL_BORDERO) : std::nullopt;
@@ -331,11 +331,11 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
         e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
         e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
     }
-    // 12.
+    // What the statement writes on the title and the line.
     e.CARTEIRA_RETORNO_BANCO = l.CARTEIRA_BANCO;
     e.SITUACAO = QStringLiteral("O");
     e.IDENTIFICADOR_TITULO_BANCO = textoOuNulo(l.IDENTIFICADOR_TITULO_BANCO);
-    // 13.
+    // The complement must convert to the instruction's complement type.
     if (l.EXECUTA_RET_INSTRUCAO == 1)
         validarComplemento(instrucao.codigo, instrucao.TIPO_COMPLEMENTO, l.COMPLEMENTO);
 }

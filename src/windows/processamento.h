@@ -68,7 +68,7 @@ struct TotaisProcessamento {
 class JanelaProcessamento {
 public:
     virtual ~JanelaProcessamento() = default;
-    // Start step 1: `processou` set; a bank-341 return reloads its error list.
+    // At the start: `processou` set; a bank-341 return reloads its error list.
     virtual void aoIniciar(const RetornoEmProcessamento&) {}
     // Pending edits of the log, the lines and the error list are posted and written.
     virtual void gravarPendencias() {}
@@ -117,7 +117,7 @@ protected:
     virtual void prepararValores(LinhaRetorno&) {}
     // The line's log item before processing decides its reason (cdsLogItemAfterInsert).
     virtual ItemLogRetorno itemLog(const LinhaRetorno& l) const { return itemLogDaLinha(l, parametros_); }
-    // Steps 4 to 13 of a line: the statement's inputs and the log item's decisions.
+    // What a line decides: the statement's inputs and the log item's reason and settlement mark.
     virtual void prepararLinha(LinhaRetorno& linha, EntradasProcessaRetorno& e, ItemLogRetorno& item);
     // The log's EXCLUIDO at the end of a run; none for PlugBoleto returns.
     virtual std::optional<int> excluidoDoLog() const { return totais_.ignoradas; }

@@ -74,7 +74,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
     const QVariant titulo = v(e.SEQUENCIAL_TITULO_RECEBER);
     const bool baixado = e.BAIXADO.value_or(0) != 0;
 
-    // 1. The bank's number, only on a title that has none and is open.
+    // The bank's number, only on a title that has none and is open.
     if (um(e.ATUALIZA_NOSSO_NUMERO)) {
         Consulta q(c_, "UPDATE NORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NOSSO_NUMERO"
                        " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
@@ -83,8 +83,8 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
         q.bind("NOSSO_NUMERO", v(e.NOSSO_NUMERO)).bind("SEQUENCIAL_TITULO_RECEBER", titulo).exec();
     }
 
-    // 2. Collection data of an open title. The correspondent's number and the returned carteira follow
-    //    the latest return that names them; a return that leaves them empty keeps what the title has.
+    // Collection data of an open title. The correspondent's number and the returned carteira follow
+    // the latest return that names them; a return that leaves them empty keeps what the title has.
     if (!baixado) {
         Consulta q(c_, "UPDATE NORVA_FIN.TITULO_RECEBER SET"
                        " NOSSO_NUMERO_BCOCORRESPONDENTE ="
@@ -105,8 +105,8 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
             .exec();
     }
 
-    // 3. The situation of every line of this return that names the title (excluded lines stay as
-    //    they are).
+    // The situation of every line of this return that names the title (excluded lines stay as
+    // they are).
     {
         Consulta q(c_, "UPDATE NORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO"
                        " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO"
@@ -139,7 +139,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
         return id;
     };
 
-    // 4. The instruction the bank returned.
+    // The instruction the bank returned.
     if (um(e.INSERE_INSTRUCAO)) {
         const QString complemento = e.COMPLEMENTO ? e.COMPLEMENTO->left(100) : QStringLiteral("-");
         const QVariant obs = e.OBS_INSTRUCAO ? QVariant(e.OBS_INSTRUCAO->left(1024)) : v(e.OBS_INSTRUCAO);
@@ -147,7 +147,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
         ++efeitos.instrucoes;
     }
 
-    // 5. Dates.
+    // Dates: a year of 1900 or earlier is no date; without either, the credit date is today.
     e.DATA_OPERACAO = dataValida(e.DATA_OPERACAO);
     e.DATA_CREDITO = dataValida(e.DATA_CREDITO);
     if (!e.DATA_OPERACAO && !e.DATA_CREDITO) e.DATA_CREDITO = DataHoraServidor(c_).date();
@@ -156,7 +156,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
 
     if (baixado) return efeitos;
 
-    // 6.1 Receipt amounts: partial settlement and abatement grant no discount on the receipt.
+    // Receipt amounts: partial settlement and abatement grant no discount on the receipt.
     const bool semDesconto = um(e.LIQUIDACAO_PARCIAL) || um(e.INSERE_INSTRUCAO_ABATIMENTO);
     const bool descontoPositivo = e.VALOR_DESCONTO.value_or(0) > 0;
     const std::optional<double> bruto = descontoPositivo && semDesconto ? e.VALOR_PAGO : e.VALOR_BRUTO;
@@ -173,7 +173,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
 
     std::optional<qint64> idRecebimento;
     if (um(e.INSERE_RECEBIMENTO_FATURA)) {
-        // 6.2 An invoice receipt, for titles of a bordero whose settlement type demands one.
+        // An invoice receipt, for titles of a bordero whose settlement type demands one.
         const qint64 id = proximo(c_, "NORVA_FIN.SQ_RECEBIMENTO_FATURA");
         Consulta q(c_, "INSERT INTO NORVA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA,"
                        " SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, DATA, DATA_BASE, VALOR_BRUTO,"
@@ -196,7 +196,7 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
             .exec();
         ++efeitos.recebimentosFatura;
     } else if (um(e.INSERE_RECEBIMENTO)) {
-        // 6.3 The money on the account, and the title's receipt linked to it.
+        // The money on the account, and the title's receipt linked to it.
         const qint64 movimento = proximo(c_, "NORVA_FIN.SQ_MOVIMENTO_BANCARIO");
         {
             Consulta q(c_, "INSERT INTO NORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, ORIGEM,"
@@ -240,8 +240,8 @@ EfeitosProcessaRetorno ComandoProcessaRetorno::executar(EntradasProcessaRetorno&
         ++efeitos.recebimentosTitulo;
     }
 
-    // 6.4 A discount handled by abatement: the instruction, linked to the title receipt when there is
-    //     one (an invoice receipt has no title receipt to link to; the instruction still records it).
+    // A discount handled by abatement: the instruction, linked to the title receipt when there is
+    // one (an invoice receipt has no title receipt to link to; the instruction still records it).
     if (um(e.INSERE_INSTRUCAO_ABATIMENTO) && e.VALOR_DESCONTO.value_or(0) > 0) {
         const qint64 instrucao =
             inserirInstrucao(v(e.INSTRUCAO_ABATIMENTO_COBRANCA), textoAbatimento(*e.VALOR_DESCONTO),
