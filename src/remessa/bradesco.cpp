@@ -2,6 +2,7 @@
 // register their titles through it. Every member is the reference with some fields replaced.
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
+#include "remessa/familia.h"
 #include "session/erros.h"
 #include "text/campos.h"
 
@@ -440,8 +441,7 @@ struct Montado {
 } // namespace
 
 const Variante& varianteBradesco(const QString& nome) {
-    static const std::deque<Montado> montados = [] {
-        std::deque<Montado> d;
+    static const Familia<Montado> familia([](std::deque<Montado>& d) {
         for (const Membro& m : membros()) {
             Montado& x = d.emplace_back();
             std::vector<Campo> det = m.detalhe, trl;
@@ -481,14 +481,8 @@ const Variante& varianteBradesco(const QString& nome) {
             if (m.aceita444) x.variante.itens.push_back({LayoutCnab444, &x.leiaute});
             if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
         }
-#ifndef NDEBUG
-        for (const Montado& m : d) verificarVariante(m.variante);
-#endif
-        return d;
-    }();
-    for (const Montado& m : montados)
-        if (m.variante.nome == nome) return m.variante;
-    throw std::logic_error("variante desconhecida da família Bradesco");
+    });
+    return familia.variante(nome);
 }
 
 } // namespace cobranca::remessa

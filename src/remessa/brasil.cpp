@@ -1,6 +1,7 @@
 // Banco do Brasil CNAB 400 for agreements of seven digits, and the two writers of the same layout.
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
+#include "remessa/familia.h"
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
@@ -281,8 +282,7 @@ struct Montado {
 } // namespace
 
 const Variante& varianteBrasil(const QString& nome) {
-    static const std::deque<Montado> montados = [] {
-        std::deque<Montado> d;
+    static const Familia<Montado> familia([](std::deque<Montado>& d) {
         for (const Membro& m : membros()) {
             Montado& x = d.emplace_back();
             x.detalhe = alterarRegistro(detalhe(), m.detalhe);
@@ -297,14 +297,8 @@ const Variante& varianteBrasil(const QString& nome) {
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};
             x.variante.verificar = verificarConvenio;
         }
-#ifndef NDEBUG
-        for (const Montado& m : d) verificarVariante(m.variante);
-#endif
-        return d;
-    }();
-    for (const Montado& m : montados)
-        if (m.variante.nome == nome) return m.variante;
-    throw std::logic_error("variante desconhecida do Banco do Brasil");
+    });
+    return familia.variante(nome);
 }
 
 } // namespace cobranca::remessa
