@@ -204,6 +204,10 @@ void PesquisaBase::abrirTexto(const QVariantMap& parametros, int pacote) {
     for (auto it = parametrosFiltro_.cbegin(); it != parametrosFiltro_.cend(); ++it)
         todos.insert(it.key(), *it);
     modelo_->abrir(conexao(), texto_.texto(), todos, pacote);
+    // Names and descriptions are what the user picks by: show them whole (up to a sane width).
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->columnWidth(c) > 400) grid->setColumnWidth(c, 400);
 }
 
 void PesquisaBase::irParaPrimeira() {
