@@ -11,20 +11,9 @@ namespace cobranca {
 
 namespace {
 
-QVariant v(const std::optional<qint64>& o) {
-    return o ? QVariant(qlonglong(*o)) : Consulta::nulo(QMetaType::LongLong);
-}
-QVariant v(const std::optional<int>& o) {
-    return o ? QVariant(*o) : Consulta::nulo(QMetaType::Int);
-}
-QVariant v(const std::optional<double>& o) {
-    return o ? QVariant(*o) : Consulta::nulo(QMetaType::Double);
-}
-QVariant v(const std::optional<QString>& o) {
-    return o ? QVariant(*o) : Consulta::nulo(QMetaType::QString);
-}
-QVariant v(const std::optional<QDate>& o) {
-    return o ? QVariant(*o) : Consulta::nulo(QMetaType::QDate);
+// An optional input as a bound value: a typed null when absent (the engines type their parameters).
+template <class T> QVariant v(const std::optional<T>& o) {
+    return o ? QVariant::fromValue(*o) : Consulta::nulo(QMetaType::Type(QMetaType::fromType<T>().id()));
 }
 
 bool um(const std::optional<int>& o) {
