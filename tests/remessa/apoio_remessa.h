@@ -14,6 +14,17 @@
 
 namespace teste_remessa {
 
+// A job row as (column, value) pairs, in the order the test lists them.
+using Valores = QList<std::pair<QString, QString>>;
+
+// `base` with the values of `diferencas` in place of its own.
+inline Valores mais(Valores base, const Valores& diferencas) {
+    for (const auto& [coluna, valor] : diferencas)
+        for (auto& par : base)
+            if (par.first == coluna) par.second = valor;
+    return base;
+}
+
 // One field of an expected record: positions as in the bank's table, and the text expected there.
 struct Trecho {
     int de;

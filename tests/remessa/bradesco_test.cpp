@@ -8,8 +8,6 @@ using namespace teste_remessa;
 
 namespace {
 
-using Valores = QList<std::pair<QString, QString>>;
-
 const QString kChave = "35240312345678000190550010000001231000001234";
 
 const Valores kLinha1 = {
@@ -65,13 +63,6 @@ const Valores kLinha1 = {
     {"SEQUENCIAL_LINHA", "000012"},
     {"TOTAL_LINHAS", "000015"},
 };
-
-Valores mais(Valores base, const Valores& diferencas) {
-    for (const auto& [coluna, valor] : diferencas)
-        for (auto& par : base)
-            if (par.first == coluna) par.second = valor;
-    return base;
-}
 
 // Discounted wallet with instructions besides a rebate; no guarantor; no invoice (null).
 const Valores kLinha2 = mais(kLinha1, {{"TIPO_COBRANCA", "2"},

@@ -8,8 +8,6 @@ using namespace teste_remessa;
 
 namespace {
 
-using Valores = QList<std::pair<QString, QString>>;
-
 const Valores kLinha1 = {
     {"PREFIXO_AGENCIA", "1234"},
     {"DIGITO_AGENCIA", "x"},
@@ -55,13 +53,6 @@ const Valores kLinha1 = {
     {"SEQUENCIAL_LINHA", "000102"},
     {"TOTAL_LINHAS", "000105"},
 };
-
-Valores mais(Valores base, const Valores& diferencas) {
-    for (const auto& [coluna, valor] : diferencas)
-        for (auto& par : base)
-            if (par.first == coluna) par.second = valor;
-    return base;
-}
 
 // A title modification (no fine record), wallet 31.
 const Valores kLinha2 = mais(kLinha1, {{"CODIGO_INSTRUCAO_COBRANCA", "02"},
