@@ -72,6 +72,9 @@ bool flag(const QStringList& args, const QString& nome) {
 int main(int argc, char** argv) {
     // Windows need a QApplication; everything else runs headless (and without a display).
     bool janela = argc > 1 && QByteArray(argv[1]) == "janela";
+    // Help needs no window system.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--help" || QByteArray(argv[i]) == "-h") janela = false;
     std::unique_ptr<QCoreApplication> app;
     if (janela)
         app = std::make_unique<QApplication>(argc, argv);
