@@ -10,6 +10,7 @@
 #include "session/configuracao.h"
 #include "session/consulta.h"
 #include "session/global_library.h"
+#include "support/banco_teste.h"
 #include "text/dialogs.h"
 #include "text/windows1252.h"
 
@@ -33,20 +34,6 @@ constexpr qint64 kPrimeiroTitulo = 100000;
 
 QString conninfoAdmin() {
     return qEnvironmentVariable("COBRANCA_TEST_PG").trimmed();
-}
-
-QString comBanco(const QString& conninfo, const QString& banco) {
-    QStringList partes;
-    for (const QString& p : conninfo.split(' ', Qt::SkipEmptyParts))
-        if (!p.startsWith("dbname=")) partes << p;
-    partes << "dbname=" + banco;
-    return partes.join(' ');
-}
-
-QString usuarioPg() {
-    for (const QString& p : conninfoAdmin().split(' ', Qt::SkipEmptyParts))
-        if (p.startsWith("user=")) return p.mid(5);
-    return qEnvironmentVariable("USER");
 }
 
 void executar(Conexao& c, const QString& sql) {
@@ -144,47 +131,14 @@ QByteArray arquivoBradesco(int linhas) {
     return b;
 }
 
+// One installation per engine for the whole run (the test harness's), and a folder for the files.
 struct Instalacao {
     QTemporaryDir pasta;
-    QString servidor, usuario, senha, bancoPg;
-    std::unique_ptr<Conexao> admin;
+    teste::Instalacao inst;
     std::unique_ptr<Conexao> c;
-    TGlobal_Library sessao;
 
-    explicit Instalacao(Motor motor) {
-        const QString senhaPapel = db::gerarSenha(29);
-        Configuracao cfg;
-        cfg.definir(Configuracao::SenhaPapel, senhaPapel);
-        cfg.salvar(pasta.filePath("cobranca.conf"));
-        qputenv("COBRANCA_CONFIG", QFile::encodeName(pasta.filePath("cobranca.conf")));
-        if (motor == Motor::SQLite) {
-            servidor = "sqlite:" + pasta.filePath("instalacao");
-            usuario = "BENCH";
-            senha = db::gerarSenha(16);
-        } else {
-            admin = std::make_unique<Conexao>(QStringLiteral("BenchAdmin"));
-            admin->database = conninfoAdmin();
-            admin->open();
-            bancoPg = QStringLiteral("cobranca_bench_ret_%1").arg(QCoreApplication::applicationPid());
-            QSqlQuery(admin->db()).exec("DROP DATABASE IF EXISTS " + bancoPg);
-            QSqlQuery q(admin->db());
-            if (!q.exec("CREATE DATABASE " + bancoPg)) throw ErroBanco(q.lastError().text());
-            servidor = comBanco(conninfoAdmin(), bancoPg);
-            usuario = usuarioPg();
-        }
-        db::instalar(servidor, usuario, senha, senhaPapel);
-        c = std::make_unique<Conexao>(QStringLiteral("Bench"));
-        c->database = servidor;
-        c->userName = usuario;
-        c->password = senha;
-        c->setParametro("DEFAULT COMPANY", "1");
-        c->afterConnect = [this](Conexao& con) { sessao.DBXConnectionAfterConnect(con); };
-        c->open();
+    explicit Instalacao(Motor motor) : inst(teste::criarInstalacao(motor)), c(teste::conectar(inst)) {
         criarBase(*c);
-    }
-    ~Instalacao() {
-        c.reset();
-        if (admin) QSqlQuery(admin->db()).exec("DROP DATABASE IF EXISTS " + bancoPg + " WITH (FORCE)");
     }
     QString arquivo(int linhas) {
         const QString caminho = pasta.filePath(QStringLiteral("CB%1.RET").arg(linhas));
@@ -322,5 +276,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     g_sqlite.reset();
     g_pg.reset();
+    teste::limparInstalacoes();
     return 0;
 }
