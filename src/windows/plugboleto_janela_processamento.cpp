@@ -19,11 +19,6 @@ std::optional<qint64> inteiro(const QVariant& v) {
     return qint64(v.toDouble());
 }
 
-std::optional<QString> textoOuNulo(const QString& t) {
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
 class ProcessamentoPlugBoleto : public ProcessamentoRetorno {
 public:
     using ProcessamentoRetorno::ProcessamentoRetorno;
@@ -84,20 +79,7 @@ protected:
 
         if (e.INSERE_RECEBIMENTO == 1) {
             e.CODIGO_TIPO_BAIXA = l.CODIGO_TIPO_BAIXA;
-            e.CODIGO_EMPRESA = l.CODIGO_EMPRESA;
-            e.SEQUENCIAL_CONTA_CORRENTE = l.SEQUENCIAL_CONTA_CORRENTE;
-            e.CODIGO_HISTORICO = l.CODIGO_HISTORICO;
-            e.CODIGO_ESPECIE_MOVIMENTO = textoOuNulo(l.CODIGO_ESPECIE_MOVIMENTO);
-            e.NUMERO_TITULO = textoOuNulo(l.NUMERO_TITULO);
-            auto data = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
-            if (l.baixaNaDataCredito()) {
-                e.DATA_CREDITO = data(l.DATA_CREDITO);
-                e.DATA_OPERACAO = data(l.DATA_OPERACAO);
-            } else {
-                e.DATA_CREDITO = data(l.DATA_MOVIMENTO);
-                e.DATA_OPERACAO = std::nullopt;
-            }
-            e.VALOR_BRUTO = l.VALOR_BRUTO;
+            EntradasDeLiquidacao(e, l);
             e.VALOR_PAGO = l.VALOR_PAGO;
             e.VALOR_DESCONTO = l.VALOR_DESCONTO;
             e.VALOR_ACRESCIMO = l.VALOR_ACRESCIMO;

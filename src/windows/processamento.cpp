@@ -50,12 +50,6 @@ struct RefazerIsolando {};
 // Failed lines go to the database through this key of NORVA.CLAUSULA_IN.
 constexpr int kChaveFalhas = 1;
 
-std::optional<QString> textoOuNulo(const QString& t) {
-    // The host's texts know no empty value: an empty text is a null.
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
 QString numero(const std::optional<qint64>& n) {
     return n ? QString::number(*n) : QString();
 }
@@ -307,20 +301,7 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
             e.INSERE_RECEBIMENTO_FATURA = 0;
             e.CODIGO_TIPO_BAIXA = l.CODIGO_TIPO_BAIXA;
         }
-        e.CODIGO_EMPRESA = l.CODIGO_EMPRESA;
-        e.SEQUENCIAL_CONTA_CORRENTE = l.SEQUENCIAL_CONTA_CORRENTE;
-        e.CODIGO_HISTORICO = l.CODIGO_HISTORICO;
-        e.CODIGO_ESPECIE_MOVIMENTO = textoOuNulo(l.CODIGO_ESPECIE_MOVIMENTO);
-        e.NUMERO_TITULO = textoOuNulo(l.NUMERO_TITULO);
-        auto data = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
-        if (l.baixaNaDataCredito()) {
-            e.DATA_CREDITO = data(l.DATA_CREDITO);
-            e.DATA_OPERACAO = data(l.DATA_OPERACAO);
-        } else {
-            e.DATA_CREDITO = data(l.DATA_MOVIMENTO);
-            e.DATA_OPERACAO = std::nullopt;
-        }
-        e.VALOR_BRUTO = l.VALOR_BRUTO;
+        EntradasDeLiquidacao(e, l);
         if (!l.liquidaValorDoArquivo()) {
             e.VALOR_PAGO = l.VALOR_ABERTO;
         } else {
@@ -594,6 +575,29 @@ TotaisProcessamento B_ProcessarRetornoClick(Conexao& conexao, const RetornoEmPro
 
 void instalarProcessamentoPlugBoleto(FabricaProcessamento fabrica) {
     fabricaPlugBoleto() = std::move(fabrica);
+}
+
+std::optional<QString> textoOuNulo(const QString& t) {
+    // The host's texts know no empty value: an empty text is a null.
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+void EntradasDeLiquidacao(EntradasProcessaRetorno& e, const LinhaRetorno& l) {
+    e.CODIGO_EMPRESA = l.CODIGO_EMPRESA;
+    e.SEQUENCIAL_CONTA_CORRENTE = l.SEQUENCIAL_CONTA_CORRENTE;
+    e.CODIGO_HISTORICO = l.CODIGO_HISTORICO;
+    e.CODIGO_ESPECIE_MOVIMENTO = textoOuNulo(l.CODIGO_ESPECIE_MOVIMENTO);
+    e.NUMERO_TITULO = textoOuNulo(l.NUMERO_TITULO);
+    auto data = [](const QDate& d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+    if (l.baixaNaDataCredito()) {
+        e.DATA_CREDITO = data(l.DATA_CREDITO);
+        e.DATA_OPERACAO = data(l.DATA_OPERACAO);
+    } else {
+        e.DATA_CREDITO = data(l.DATA_MOVIMENTO);
+        e.DATA_OPERACAO = std::nullopt;
+    }
+    e.VALOR_BRUTO = l.VALOR_BRUTO;
 }
 
 } // namespace cobranca

@@ -149,6 +149,12 @@ private:
     ComandoProcessaRetorno qryProcessaRetorno;
 };
 
+// The settlement inputs a line gives both processing paths: company, account, history, movement kind,
+// title number, the dates by the account's settlement-date rule, and the gross value.
+void EntradasDeLiquidacao(EntradasProcessaRetorno& e, const LinhaRetorno& l);
+// A text as the host stores it: an empty one is a null.
+std::optional<QString> textoOuNulo(const QString& t);
+
 // The whole processing as "&Processar Retorno" starts it: the confirmation, the account's kind of lines,
 // then the run. Nothing happens when the user answers "No" or the account's lines are not processed here.
 TotaisProcessamento B_ProcessarRetornoClick(Conexao& conexao, const RetornoEmProcessamento& retorno,
