@@ -98,8 +98,9 @@ protected:
     // The file's records; every one must end in CR LF unless the file is expected to end mid-record.
     QStringList registros(bool terminaEmFimDeLinha = true) const {
         const QByteArray b = bytes();
-        if (terminaEmFimDeLinha)
+        if (terminaEmFimDeLinha) {
             EXPECT_TRUE(b.isEmpty() || b.endsWith("\r\n")) << "o arquivo não termina em CR LF";
+        }
         QStringList r;
         qsizetype inicio = 0;
         while (inicio < b.size()) {

@@ -151,7 +151,9 @@ TEST_P(RemessaDoBanco, EscritorSobreAConsulta) {
             EXPECT_EQ(registros[i].size(), 401) << escritor << " " << i; // 400 and the CR
             EXPECT_EQ(registros[i].right(7).left(6), QByteArray::number(i + 1).rightJustified(6, '0'));
         }
-        if (total == 16) EXPECT_TRUE(registros[2].startsWith("7Avenida S\xE3o Jo\xE3o, 1500 - Centro"));
+        if (total == 16) {
+            EXPECT_TRUE(registros[2].startsWith("7Avenida S\xE3o Jo\xE3o, 1500 - Centro"));
+        }
     }
 }
 

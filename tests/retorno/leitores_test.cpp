@@ -313,7 +313,9 @@ TEST_P(LeitoresRetorno, EntradasRuins) {
         arq.write(c.bytes);
         arq.close();
         EXPECT_NO_THROW(ler(*f, "ex_importa_retorno_cobranca_bradesco")) << c.nome;
-        if (c.linhas >= 0) EXPECT_EQ(linhasGravadas().size(), c.linhas) << c.nome;
+        if (c.linhas >= 0) {
+            EXPECT_EQ(linhasGravadas().size(), c.linhas) << c.nome;
+        }
         EXPECT_EQ(f->estatistica.linhasCanceladas, 0) << c.nome;
     }
     const QList<QVariantMap> rows = linhasGravadas();

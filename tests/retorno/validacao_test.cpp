@@ -63,9 +63,10 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
     ASSERT_FALSE(todos.isEmpty());
     for (const QString& caminho : todos) {
         retorno::ArquivoTexto a(caminho);
-        if (linhasEsperadas.contains(QFileInfo(caminho).fileName()))
+        if (linhasEsperadas.contains(QFileInfo(caminho).fileName())) {
             EXPECT_EQ(a.contarLinhas(), linhasEsperadas[QFileInfo(caminho).fileName()])
                 << caminho.toStdString();
+        }
         for (const retorno::DescritorLeitor& d : retorno::leitoresCnab400()) {
             EXPECT_NO_THROW(ler(caminho, d.exportacao))
                 << caminho.toStdString() << " " << d.exportacao.toStdString();
