@@ -46,9 +46,9 @@ BEGIN
 END;
 $$;
 
--- The number alone, padded, followed by its digit.
-CREATE FUNCTION norva_fin_pkg_remessa.simples(p_numero TEXT, p_largura INTEGER, p_peso_maximo INTEGER,
-                                              p_regra TEXT) RETURNS TEXT
+-- The number padded, followed by the digit of a prefix and the number together.
+CREATE FUNCTION norva_fin_pkg_remessa.prefixado(p_prefixo TEXT, p_numero TEXT, p_largura INTEGER,
+                                                p_peso_maximo INTEGER, p_regra TEXT) RETURNS TEXT
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     v_n TEXT;
@@ -57,23 +57,22 @@ BEGIN
         RETURN NULL;
     END IF;
     v_n := norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_numero), p_largura);
-    RETURN v_n || norva_fin_pkg_remessa.digito_modulo11(v_n, p_peso_maximo, p_regra);
+    RETURN v_n || norva_fin_pkg_remessa.digito_modulo11(p_prefixo || v_n, p_peso_maximo, p_regra);
 END;
+$$;
+
+-- The number alone, padded, followed by its digit.
+CREATE FUNCTION norva_fin_pkg_remessa.simples(p_numero TEXT, p_largura INTEGER, p_peso_maximo INTEGER,
+                                              p_regra TEXT) RETURNS TEXT
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT norva_fin_pkg_remessa.prefixado('', p_numero, p_largura, p_peso_maximo, p_regra)
 $$;
 
 -- Carteira (2) and number (11), modulo 11 base 7; the digit follows the number alone.
 CREATE FUNCTION norva_fin_pkg_remessa.numero_titulo_bradesco(p_carteira TEXT, p_numero TEXT) RETURNS TEXT
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    v_n TEXT;
-BEGIN
-    IF trim(COALESCE(p_numero, '')) = '' THEN
-        RETURN NULL;
-    END IF;
-    v_n := norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_numero), 11);
-    RETURN v_n || norva_fin_pkg_remessa.digito_modulo11(
-        norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_carteira), 2) || v_n, 7, 'P');
-END;
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT norva_fin_pkg_remessa.prefixado(
+        norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_carteira), 2), p_numero, 11, 7, 'P')
 $$;
 
 -- Agreements of up to 6 digits: 11 digits and a digit; of 7 or more: 17 digits, no digit.
@@ -118,17 +117,9 @@ END;
 $$;
 
 CREATE FUNCTION norva_fin_pkg_remessa.numero_titulo_bicbanco(p_agencia TEXT, p_numero TEXT) RETURNS TEXT
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    v_n TEXT;
-BEGIN
-    IF trim(COALESCE(p_numero, '')) = '' THEN
-        RETURN NULL;
-    END IF;
-    v_n := norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_numero), 10);
-    RETURN v_n || norva_fin_pkg_remessa.digito_modulo11(
-        norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_agencia), 4) || v_n, 9, 'ONZE');
-END;
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT norva_fin_pkg_remessa.prefixado(
+        norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_agencia), 4), p_numero, 10, 9, 'ONZE')
 $$;
 
 CREATE FUNCTION norva_fin_pkg_remessa.numero_titulo_bicbanco(p_agencia NUMERIC, p_numero TEXT) RETURNS TEXT
@@ -152,17 +143,8 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 CREATE FUNCTION norva_fin_pkg_remessa.numero_titulo_rural(p_identificacao TEXT, p_numero TEXT) RETURNS TEXT
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    v_n TEXT;
-BEGIN
-    IF trim(COALESCE(p_numero, '')) = '' THEN
-        RETURN NULL;
-    END IF;
-    v_n := norva_fin_pkg_remessa.zeros(norva_fin_pkg_remessa.digitos(p_numero), 7);
-    RETURN v_n || norva_fin_pkg_remessa.digito_modulo11(
-        norva_fin_pkg_remessa.digitos(p_identificacao) || v_n, 9, 'ONZE');
-END;
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT norva_fin_pkg_remessa.prefixado(norva_fin_pkg_remessa.digitos(p_identificacao), p_numero, 7, 9, 'ONZE')
 $$;
 
 CREATE FUNCTION norva_fin_pkg_remessa.numero_titulo_citibank(p_numero TEXT) RETURNS TEXT
