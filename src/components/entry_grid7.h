@@ -57,7 +57,8 @@ public:
 
     // Rights, then Main_CDS opened, then the buttons.
     void FormShow() override;
-    void AtualizaBotoes();
+    // A derived window with buttons of its own calls the base first.
+    virtual void AtualizaBotoes();
     void LocalizaFiltro();
     // The statement of the rights query (exposed for tests of its text).
     QString sqlDireitos() const;

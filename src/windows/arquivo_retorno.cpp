@@ -1,7 +1,7 @@
 #include "windows/arquivo_retorno.h"
-#include "windows/barra_janela.h"
 
 #include "components/exporta_grid.h"
+#include "components/impressao_grid.h"
 #include "components/num_edit.h"
 #include "components/pesquisa_global_nv.h"
 #include "session/conexao.h"
@@ -20,13 +20,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QTextDocument>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +37,7 @@ const QStringList kNaoGravados = {"NOME_BANCO",           "PROCESSADO",      "RE
 } // namespace
 
 TF_ArquivoRetorno::TF_ArquivoRetorno(Conexao& conexao, QWidget* parent)
-    : QDialog(parent), Main_CDS(conexao), c_(conexao) {
+    : TCF_EntryGrid7(parent, &conexao), Main_CDS(*TCF_EntryGrid7::Main_CDS), c_(conexao) {
     setWindowTitle(QStringLiteral("Arquivo de Retorno"));
     Main_CDS.definirSql(sqlListaRetornos(conexao.dialeto()));
     Main_CDS.definirTabelaAtualizacao("NORVA_FIN.RETORNO", {"SEQUENCIAL_RETORNO"});
@@ -52,8 +48,6 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Conexao& conexao, QWidget* parent)
         Main_CDS.definirTipo(c, TipoCampo::Inteiro);
     Main_CDS.definirTipo("DATA", TipoCampo::DataHora);
     Main_CDS.definirTipo("NUMERO_CONTA", TipoCampo::Texto);
-    Main_CDS.afterPost = [this](ClientDataset&) { AtualizaBotoes(); };
-    Main_CDS.afterDelete = [this](ClientDataset&) { AtualizaBotoes(); };
     // A blank file name is stored as "." (the column is never empty in the host).
     Main_CDS.beforePost = [](ClientDataset& d) {
         if (d.texto("NOME_ARQUIVO").trimmed().isEmpty()) d.setCampo("NOME_ARQUIVO", QStringLiteral("."));
@@ -71,34 +65,19 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Conexao& conexao, QWidget* parent)
                       2, 1, 0, pgWordSearch, -1);
     };
     montar();
+    // The base opens the list when the window shows; until "Localiza" it asks for nothing that exists.
+    SetarParametroMainQuery();
 }
 
-TF_ArquivoRetorno::~TF_ArquivoRetorno() {
-    // The grid's model observes the dataset; it goes first.
-    delete DtvRetorno;
-    DtvRetorno = nullptr;
-    delete modelo;
-}
+TF_ArquivoRetorno::~TF_ArquivoRetorno() = default;
 
 void TF_ArquivoRetorno::montar() {
-    auto* raiz = new QVBoxLayout(this);
+    // The base's delete stays hidden; "&Exclui" on the bar ignores first and then presses it.
+    btnIgnorado->setText(QStringLiteral("&Exclui"));
+    btnIgnorado->show();
+    B_Exclui->hide();
+    QVBoxLayout* raiz = layoutCliente();
     raiz->setContentsMargins(0, 0, 0, 6);
-
-    auto* barra = barraJanela(this);
-    B_Novo = botaoBarra(barra, QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
-    B_Altera = botaoBarra(barra, QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
-    btnIgnorado = botaoBarra(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
-    B_Exclui = botaoBarra(barra, QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
-    barra->addSeparator();
-    B_Localiza = botaoBarra(barra, QStringLiteral("&Localiza"), QStringLiteral("Localiza um registro"));
-    B_Print =
-        botaoBarra(barra, QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
-    barra->addSeparator();
-    B_Sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
-    // The data control's own delete button stays hidden; "&Exclui" on the bar ignores first.
-    for (QAction* a : barra->actions())
-        if (barra->widgetForAction(a) == B_Exclui) a->setVisible(false);
-    raiz->addWidget(barra);
 
     auto* filtros = new QGridLayout;
     filtros->setContentsMargins(8, 4, 8, 4);
@@ -147,21 +126,20 @@ void TF_ArquivoRetorno::montar() {
     cima->setContentsMargins(0, 0, 8, 0);
     raiz->addLayout(cima);
 
-    modelo =
-        new ModeloDataset(Main_CDS,
-                          {{"SEQUENCIAL_RETORNO", QStringLiteral("Nº Retorno"), FormatoColuna::Inteiro, 80},
-                           {"DATA", QStringLiteral("Data"), FormatoColuna::DataHora, 140},
-                           {"NOME_ARQUIVO", QStringLiteral("Nome do Arquivo"), FormatoColuna::Texto, 330},
-                           {"SITUACAO", QStringLiteral("Situação"), FormatoColuna::Texto, 90},
-                           {"REGISTROS_IMPORTADOS", QStringLiteral("Importados"), FormatoColuna::Inteiro},
-                           {"REGISTROS_REJEITADOS", QStringLiteral("Rejeitados"), FormatoColuna::Inteiro},
-                           {"REGISTROS_EXCLUIDOS", QStringLiteral("Ignorado"), FormatoColuna::Inteiro},
-                           {"TOTAL_REGISTROS", QStringLiteral("Total"), FormatoColuna::Inteiro}},
-                          nullptr);
-    auto* banda = new QLabel(QStringLiteral("Registros: Importados, Rejeitados, Ignorado e Total"), this);
-    banda->setVisible(false);
+    Main_DTS->definirColunas(
+        {{"SEQUENCIAL_RETORNO", QStringLiteral("Nº Retorno"), FormatoColuna::Inteiro, 80},
+         {"DATA", QStringLiteral("Data"), FormatoColuna::DataHora, 140},
+         {"NOME_ARQUIVO", QStringLiteral("Nome do Arquivo"), FormatoColuna::Texto, 330},
+         {"SITUACAO", QStringLiteral("Situação"), FormatoColuna::Texto, 90},
+         {"REGISTROS_IMPORTADOS", QStringLiteral("Importados"), FormatoColuna::Inteiro},
+         {"REGISTROS_REJEITADOS", QStringLiteral("Rejeitados"), FormatoColuna::Inteiro},
+         {"REGISTROS_EXCLUIDOS", QStringLiteral("Ignorado"), FormatoColuna::Inteiro},
+         {"TOTAL_REGISTROS", QStringLiteral("Total"), FormatoColuna::Inteiro}});
+    Main_DTS->definirTudoSomenteLeitura(true);
     DtvRetorno = new QTableView(this);
-    prepararGrid(DtvRetorno, modelo);
+    DtvRetorno->setObjectName("DtvRetorno");
+    prepararGrid(DtvRetorno, Main_DTS);
+    PrintGrid->definirGrid(DtvRetorno, windowTitle());
     DtvRetorno->setItemDelegate(
         new DelegateCores([this](int l, bool s) { return corLinha(l, s); }, DtvRetorno));
     DtvRetorno->horizontalHeader()->setStretchLastSection(true);
@@ -181,19 +159,11 @@ void TF_ArquivoRetorno::montar() {
     connect(btnIgnorado, &QToolButton::clicked, this, acao(&TF_ArquivoRetorno::btnIgnoradoClick));
     connect(B_Exclui, &QToolButton::clicked, this, acao(&TF_ArquivoRetorno::B_ExcluiClick));
     connect(B_Localiza, &QToolButton::clicked, this, acao(&TF_ArquivoRetorno::B_LocalizaClick));
-    connect(B_Print, &QToolButton::clicked, this, acao(&TF_ArquivoRetorno::B_PrintClick));
-    connect(B_Sair, &QToolButton::clicked, this, &QDialog::reject);
     connect(btnVerAtencao, &QPushButton::clicked, this, acao(&TF_ArquivoRetorno::btnVerAtencaoClick));
     connect(btnExportaExcel, &QPushButton::clicked, this, acao(&TF_ArquivoRetorno::btnExportaExcelClick));
     connect(DtvRetorno, &QTableView::doubleClicked, this, [this] {
         if (B_Altera->isEnabled()) B_Altera->click();
     });
-    connect(DtvRetorno->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) {
-                if (i.isValid() && Main_CDS.ativo() && i.row() != Main_CDS.linhaAtual() &&
-                    Main_CDS.estado() == ClientDataset::Estado::Navegacao)
-                    Main_CDS.irPara(i.row());
-            });
     connect(nedtCodBanco, &TNumEdit::saiu, this, [this] { executarAcao([&] { nedtCodBancoExit(); }); });
     connect(nvPesquisa1, &QToolButton::clicked, this, [this] {
         executarAcao([&] {
@@ -206,39 +176,42 @@ void TF_ArquivoRetorno::montar() {
     connect(comboEmpresas, qOverload<int>(&QComboBox::activated), this,
             [this] { executarAcao([&] { ExibeAtencao(VisualizaAtencao()); }); });
 
-    // Pop-up menu and shortcuts of the list.
-    auto* menu = new QMenu(this);
-    QAction* exclui = menu->addAction(QStringLiteral("&Exclui"));
-    exclui->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    QAction* localizar = menu->addAction(QStringLiteral("&Localizar"));
-    localizar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    for (QAction* a : {exclui, localizar}) {
+    // The grid's pop-up menu. Its "&Exclui" ignores first, so the base menu's own delete item (which
+    // presses the hidden B_Exclui) gives up the shared Ctrl+Del.
+    Exclui1->setShortcut(QKeySequence());
+    Exclui1->setVisible(false);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Exclui2 = PopupMenu1->addAction(QStringLiteral("&Exclui"));
+    Exclui2->setObjectName("Exclui2");
+    Exclui2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Localizar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Localizar1->setObjectName("Localizar1");
+    Localizar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    for (QAction* a : {Exclui2, Localizar1}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
-    connect(exclui, &QAction::triggered, this, [this] {
+    connect(Exclui2, &QAction::triggered, this, [this] {
         if (btnIgnorado->isEnabled()) btnIgnorado->click();
     });
-    connect(localizar, &QAction::triggered, this, [this] {
+    connect(Localizar1, &QAction::triggered, this, [this] {
         B_Localiza->click();
         executarAcao([&] { ExibeAtencao(VisualizaAtencao()); });
-    });
-    auto* novo = new QShortcut(QKeySequence(Qt::Key_Insert), this);
-    connect(novo, &QShortcut::activated, this, [this] {
-        if (B_Novo->isEnabled()) B_Novo->click();
     });
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), nedtCodBanco, nullptr, nullptr, Qt::WidgetShortcut);
     connect(f3, &QShortcut::activated, nvPesquisa1, &QToolButton::click);
     DtvRetorno->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DtvRetorno, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& p) { menu->exec(DtvRetorno->viewport()->mapToGlobal(p)); });
-    AtualizaBotoes();
+            [this](const QPoint& p) { PopupMenu1->popup(DtvRetorno->viewport()->mapToGlobal(p)); });
 }
 
 void TF_ArquivoRetorno::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (mostrada_) return;
-    executarAcao([&] { FormShow(); });
+    // Loaded once: showing the window again (or after its maker loaded it) keeps its filters.
+    if (mostrada_)
+        QDialog::showEvent(e);
+    else
+        TCF_EntryGrid7::showEvent(e);
 }
 
 int TF_ArquivoRetorno::empresaSelecionada() const {
@@ -258,37 +231,23 @@ QString TF_ArquivoRetorno::nomeBanco() const {
     return lblBanco->text();
 }
 
-void TF_ArquivoRetorno::lerDireitos() {
-    const Dialeto& d = c_.dialeto();
-    Consulta q(c_, "SELECT COALESCE(" + d.rotina("NORVA.PKG_NORVA.GET_NO_INSERT") + "(), 0) AS NO_INSERT," +
-                       " COALESCE(" + d.rotina("NORVA.PKG_NORVA.GET_NO_UPDATE") + "(), 0) AS NO_UPDATE," +
-                       " COALESCE(" + d.rotina("NORVA.PKG_NORVA.GET_NO_DELETE") + "(), 0) AS NO_DELETE");
-    q.exec();
-    if (!q.next()) return;
-    NO_Insert = q.numero("NO_INSERT") == 1;
-    NO_Update = q.numero("NO_UPDATE") == 1;
-    NO_Delete = q.numero("NO_DELETE") == 1;
-}
-
 void TF_ArquivoRetorno::AtualizaBotoes() {
-    B_Novo->setEnabled(!NO_Insert);
+    TCF_EntryGrid7::AtualizaBotoes();
     const bool linhas = Main_CDS.ativo() && !Main_CDS.vazio();
-    B_Altera->setEnabled(linhas);
-    B_Print->setEnabled(linhas);
-    B_Exclui->setEnabled(linhas && !NO_Delete);
     btnIgnorado->setEnabled(linhas && !NO_Delete);
 }
 
 void TF_ArquivoRetorno::FormShow() {
     // Once per window: showing it again (or after a call by the code that made it) keeps its filters.
     mostrada_ = true;
-    lerDireitos();
+    TCF_EntryGrid7::FormShow();
     comboEmpresas->clear();
     for (const EmpresaLista& e : empresasPermitidas(c_)) comboEmpresas->addItem(e.texto, e.codigo);
     selecionarEmpresa(EmpresaAtual(c_));
     const QDate hoje = DataHoraServidor(c_).date();
     cxDataInicial->setDate(hoje);
     cxDataFinal->setDate(hoje);
+    // The list opens only on "Localiza".
     Main_CDS.fechar();
     const int padrao = bancoPadrao(c_, empresaSelecionada());
     if (padrao != 0 && codigoBanco() == 0) {
@@ -306,16 +265,23 @@ void TF_ArquivoRetorno::nedtCodBancoExit() {
                           : nome.toString());
 }
 
-void TF_ArquivoRetorno::abrirLista() {
-    Main_CDS.fechar();
+void TF_ArquivoRetorno::SetarParametroMainQuery() {
     Main_CDS.definirParametro("EMPRESA", empresaSelecionada());
     Main_CDS.definirParametro("BANCO", codigoBanco());
     Main_CDS.definirParametro("DATA_INICIAL", cxDataInicial->date().toString(Qt::ISODate));
     Main_CDS.definirParametro("DATA_FINAL", cxDataFinal->date().toString(Qt::ISODate));
+}
+
+void TF_ArquivoRetorno::abrirLista() {
+    Main_CDS.fechar();
+    SetarParametroMainQuery();
+    // Opening runs AtualizaBotoes (after open) and puts the grid on the first row.
     Main_CDS.abrir();
-    DtvRetorno->resizeColumnToContents(modelo->colunaDe("NOME_ARQUIVO"));
-    if (!Main_CDS.vazio()) DtvRetorno->selectRow(Main_CDS.linhaAtual());
-    AtualizaBotoes();
+    // The file name whole, never narrower than the column was.
+    const int nome = Main_DTS->colunaDe("NOME_ARQUIVO");
+    const int largura = DtvRetorno->columnWidth(nome);
+    DtvRetorno->resizeColumnToContents(nome);
+    if (DtvRetorno->columnWidth(nome) < largura) DtvRetorno->setColumnWidth(nome, largura);
 }
 
 void TF_ArquivoRetorno::B_LocalizaClick() {
@@ -390,7 +356,6 @@ void TF_ArquivoRetorno::CreateFormDetail() {
     detalhe.FormShow();
     executarDetalhe(detalhe);
     detalhe.concluirFechamento();
-    if (Main_CDS.ativo() && Main_CDS.linhaAtual() >= 0) DtvRetorno->selectRow(Main_CDS.linhaAtual());
     AtualizaBotoes();
 }
 
@@ -443,7 +408,6 @@ bool TF_ArquivoRetorno::ValidacaoRetornoExcluir() {
     Main_CDS.post();
     abrirLista();
     Main_CDS.localizar("SEQUENCIAL_RETORNO", retorno);
-    DtvRetorno->selectRow(Main_CDS.linhaAtual());
     return false;
 }
 
@@ -482,35 +446,9 @@ void TF_ArquivoRetorno::btnExportaExcelClick() {
     if (Main_CDS.ativo() && !Main_CDS.vazio()) ExportaGridExcel(DtvRetorno);
 }
 
-void TF_ArquivoRetorno::B_PrintClick() {
-    if (!Main_CDS.ativo() || Main_CDS.vazio()) return;
-    QString html =
-        QStringLiteral("<h3>Arquivo de Retorno</h3><table border=1 cellspacing=0 cellpadding=3><tr>");
-    for (const ColunaGrid& c : modelo->colunas()) html += "<th>" + c.titulo.toHtmlEscaped() + "</th>";
-    html += "</tr>";
-    for (int l = 0; l < modelo->rowCount(); ++l) {
-        html += "<tr>";
-        for (int c = 0; c < modelo->columnCount(); ++c)
-            html += "<td>" + modelo->index(l, c).data().toString().toHtmlEscaped() + "</td>";
-        html += "</tr>";
-    }
-    html += "</table>";
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageSize(QPageSize(QPageSize::Letter));
-    impressora.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    QPrintPreviewDialog previa(&impressora, this);
-    previa.setWindowState(Qt::WindowMaximized);
-    connect(&previa, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.print(p);
-    });
-    previa.exec();
-}
-
 CoresLinha TF_ArquivoRetorno::corLinha(int linha, bool selecionada) const {
     if (selecionada) return {Qt::white, corSelecao()};
-    const QString s = modelo->textoExibido(linha, "SITUACAO").left(3).toUpper();
+    const QString s = Main_DTS->textoExibido(linha, "SITUACAO").left(3).toUpper();
     if (s == u"EXC") return {QColor(109, 109, 109), {}};
     if (s == u"PEN") return {Qt::red, {}};
     return {Qt::black, {}};

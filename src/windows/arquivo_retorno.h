@@ -2,16 +2,18 @@
 // TF_ArquivoRetorno: the return register ("Arquivo de Retorno"). Lists the returns of one company and one
 // bank in a period with their situation and totals, warns about pending returns, creates, opens, ignores
 // and deletes returns, and keeps the company's return folder.
+#include "components/entry_grid7.h"
+#include "components/modelo_cds.h"
 #include "session/clientdataset.h"
-#include "windows/modelo_dataset.h"
 
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QAction;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -23,11 +25,16 @@ class TNumEdit;
 class TF_ArquivoRetornoDetalheJanela;
 class TF_ArquivoRetornoAtencao;
 
-class TF_ArquivoRetorno : public QDialog {
+// On the list base: its new and edit buttons, the visible delete `btnIgnorado` (caption "&Exclui") in
+// front of the base's own `B_Exclui`, hidden; locate, print (the list grid) and exit.
+class TF_ArquivoRetorno : public TCF_EntryGrid7 {
     Q_OBJECT
 public:
     explicit TF_ArquivoRetorno(Conexao& conexao, QWidget* parent = nullptr);
     ~TF_ArquivoRetorno() override;
+
+    // The base's list dataset, by the name the windows use.
+    ClientDataset& Main_CDS;
 
     Conexao& conexao() const { return c_; }
 
@@ -41,16 +48,14 @@ public:
     // Attention group.
     QGroupBox* grpAtencao = nullptr;
     QPushButton* btnVerAtencao = nullptr;
-    // Tool bar.
-    QToolButton *B_Novo = nullptr, *B_Altera = nullptr, *btnIgnorado = nullptr, *B_Exclui = nullptr,
-                *B_Localiza = nullptr, *B_Print = nullptr, *B_Sair = nullptr;
     QTableView* DtvRetorno = nullptr;
     QPushButton* btnExportaExcel = nullptr;
+    // The list grid's pop-up menu: "&Exclui" (Ctrl+Del) and "&Localizar" (Ctrl+L).
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Exclui2 = nullptr;
+    QAction* Localizar1 = nullptr;
 
-    ClientDataset Main_CDS;
-    ModeloDataset* modelo = nullptr;
     QString DiretorioRetorno;
-    bool NO_Insert = false, NO_Update = false, NO_Delete = false;
 
     // The company chosen in comboEmpresas (0: "< Todas >").
     int empresaSelecionada() const;
@@ -58,7 +63,9 @@ public:
     int codigoBanco() const;
     QString nomeBanco() const;
 
-    void FormShow();
+    void FormShow() override;
+    void AtualizaBotoes() override;
+    void SetarParametroMainQuery();
     void B_LocalizaClick();
     bool VisualizaAtencao();
     void ExibeAtencao(bool visivel);
@@ -73,7 +80,6 @@ public:
     // The data control's delete (hidden B_Exclui): question, checks, logs, row, in one transaction.
     void B_ExcluiClick();
     void btnExportaExcelClick();
-    void B_PrintClick();
     // The data control's insert: the bank check, then a new row with the window's defaults.
     void prepararNovaLinha();
 
@@ -92,8 +98,6 @@ protected:
 
 private:
     void montar();
-    void lerDireitos();
-    void AtualizaBotoes();
     void abrirLista();
     // The data control's detail form: shown modally on the current row; a pending row is then saved or
     // dropped as the person answers.

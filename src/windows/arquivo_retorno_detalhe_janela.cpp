@@ -1,5 +1,4 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
-#include "windows/barra_janela.h"
 #include "windows/plugboleto_janela.h"
 
 #include "components/exporta_grid.h"
@@ -35,10 +34,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -148,7 +148,7 @@ private:
 };
 
 TF_ArquivoRetornoDetalheJanela::TF_ArquivoRetornoDetalheJanela(TF_ArquivoRetorno& registro)
-    : QDialog(&registro), frame(registro.conexao()), cdsRetorno(frame.cdsRetorno),
+    : TCF_DetailGrid7(&registro), frame(registro.conexao()), cdsRetorno(frame.cdsRetorno),
       cdsErros(registro.conexao()), F_ArquivoRetorno(registro) {
     setWindowTitle(QStringLiteral("Importação do Arquivo Retorno"));
     cdsErros.definirSql("SELECT E.ID_LOG_RETORNO_ERRO, E.ID_LOG_RETORNO, E.LINHA, E.MENSAGEM"
@@ -195,6 +195,7 @@ TF_ArquivoRetornoDetalheJanela::TF_ArquivoRetornoDetalheJanela(TF_ArquivoRetorno
 TF_ArquivoRetornoDetalheJanela::~TF_ArquivoRetornoDetalheJanela() {
     cdsRetorno.afterScroll = nullptr;
     cdsRetorno.afterDelete = nullptr;
+    // The grids and their models observe datasets that are members of this window: they go first.
     delete DtvRetorno;
     delete gridErros;
     delete modeloRetorno;
@@ -207,20 +208,21 @@ ClientDataset& TF_ArquivoRetornoDetalheJanela::reg() const {
 }
 
 void TF_ArquivoRetornoDetalheJanela::montar() {
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = layoutCliente();
     raiz->setContentsMargins(0, 0, 0, 6);
-    auto* barra = barraJanela(this);
-    B_Novo = botaoBarra(barra, QStringLiteral("&Novo"), QStringLiteral("Gravar e inserir um registro"));
-    B_Grava = botaoBarra(barra, QStringLiteral("&Grava"), QStringLiteral("Gravar e fechar a tela"));
-    barra->addSeparator();
-    B_ImportarArquivo = botaoBarra(barra, QStringLiteral("&Importar Arquivo"),
-                                   QStringLiteral("Importar um arquivo de retorno"));
-    B_ProcessarRetorno = botaoBarra(barra, QStringLiteral("&Processar Retorno"),
-                                    QStringLiteral("Processar as linhas do retorno"));
+    // The window's own buttons stand between the base's save buttons and exit; their captions are
+    // longer than the base's, so the buttons are wider.
+    QStyle* st = style();
+    B_ImportarArquivo = adicionarBotao("B_ImportarArquivo", QStringLiteral("&Importar Arquivo"),
+                                       QStringLiteral("Importar um arquivo de retorno"),
+                                       st->standardIcon(QStyle::SP_DialogOpenButton), Template_Separator2);
+    B_ProcessarRetorno = adicionarBotao("B_ProcessarRetorno", QStringLiteral("&Processar Retorno"),
+                                        QStringLiteral("Processar as linhas do retorno"),
+                                        st->standardIcon(QStyle::SP_MediaPlay), Template_Separator2);
+    adicionarDivisor("Template_Separator4", B_ImportarArquivo);
+    for (QToolButton* b : {B_ImportarArquivo, B_ProcessarRetorno})
+        b->setFixedWidth(std::max(65, b->fontMetrics().horizontalAdvance(b->text().remove(u'&')) + 12));
     B_ProcessarRetorno->setEnabled(false);
-    barra->addSeparator();
-    B_Sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
-    raiz->addWidget(barra);
 
     auto* cab = new QGridLayout;
     cab->setContentsMargins(8, 4, 8, 4);
@@ -276,6 +278,7 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     modeloRetorno = new ModeloDataset(cdsRetorno, colunasRetorno(), nullptr);
     DtvRetorno = new QTableView(pnlTitulos);
     prepararGrid(DtvRetorno, modeloRetorno);
+    modeloRetorno->podeMoverCursor = [this] { return !ocupado_; };
     DtvRetorno->setItemDelegate(
         new DelegateCores([this](int l, bool s) { return corLinha(l, s); }, DtvRetorno));
     // The two key columns are highlighted: their values come from the searches (F3).
@@ -346,7 +349,9 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     ligar(B_ImportarArquivo, &TF_ArquivoRetornoDetalheJanela::B_ImportarArquivoClick);
     ligar(B_ProcessarRetorno, &TF_ArquivoRetornoDetalheJanela::B_ProcessarRetornoClick);
     ligar(B_Grava, &TF_ArquivoRetornoDetalheJanela::B_GravaClick);
-    ligar(B_Novo, &TF_ArquivoRetornoDetalheJanela::B_NovoClick);
+    // The base's "&Novo" runs the show handler again; here it runs as every other action does.
+    disconnect(B_Novo, &QToolButton::clicked, this, nullptr);
+    ligar(B_Novo, &TCF_DetailGrid7::B_NovoClick);
     ligar(B_Corrige, &TF_ArquivoRetornoDetalheJanela::B_CorrigeClick);
     ligar(btnDetalhes, &TF_ArquivoRetornoDetalheJanela::btnDetalhesClick);
     ligar(btnExcluir, &TF_ArquivoRetornoDetalheJanela::btnExcluirClick);
@@ -358,7 +363,7 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] {
         if (!ocupado_) executarAcao([&] { MarcaSelecao(0); });
     });
-    connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
+    connect(Sair1, &QAction::triggered, this, &QWidget::close);
     connect(DBEContaCorrente, &QLineEdit::editingFinished, this, [this] {
         if (!DBEContaCorrente->isEnabled() || DBEContaCorrente->isReadOnly() || ocupado_) return;
         if (DBEContaCorrente->text() == reg().texto("NUMERO_CONTA")) return;
@@ -395,12 +400,6 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     auto* f3 =
         new QShortcut(QKeySequence(Qt::Key_F3), DBEContaCorrente, nullptr, nullptr, Qt::WidgetShortcut);
     connect(f3, &QShortcut::activated, nvPesquisa1, &QToolButton::click);
-    connect(DtvRetorno->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) {
-                if (ocupado_ || !i.isValid() || !cdsRetorno.ativo() || i.row() == cdsRetorno.linhaAtual())
-                    return;
-                executarAcao([&] { cdsRetorno.irPara(i.row()); });
-            });
     connect(DtvRetorno, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         const QString campo = modeloRetorno->colunas()[i.column()].campo;
         if (campo == u"SEQUENCIAL_TITULO_RECEBER")
@@ -480,6 +479,15 @@ void TF_ArquivoRetornoDetalheJanela::habilitarConta(bool habilitada) {
 }
 
 void TF_ArquivoRetornoDetalheJanela::FormShow() {
+    mostrada_ = true;
+    if (remetenteShow() == B_Novo) {
+        // Save and new: the register row is written, a new one inserted, and this window loads it.
+        cdsRetorno.post();
+        gravarRegistro();
+        reg().post();
+        concluirFechamento();
+        F_ArquivoRetorno.prepararNovaLinha();
+    }
     instantaneo_ = instantaneoRegistro();
     const double contaLembrada = reg().numero("SEQUENCIAL_CONTA_CORRENTE");
     processou = false;
@@ -1037,16 +1045,6 @@ void TF_ArquivoRetornoDetalheJanela::B_GravaClick() {
     close();
 }
 
-void TF_ArquivoRetornoDetalheJanela::B_NovoClick() {
-    // Save and new: the register row is written, a new one inserted, and this window loads it again.
-    cdsRetorno.post();
-    gravarRegistro();
-    reg().post();
-    concluirFechamento();
-    F_ArquivoRetorno.prepararNovaLinha();
-    FormShow();
-}
-
 void TF_ArquivoRetornoDetalheJanela::closeEvent(QCloseEvent* e) {
     // A file being read or lines being processed: the window stays until the work ends.
     if (ocupado_ || !resolverPendencias(true)) {
@@ -1056,13 +1054,12 @@ void TF_ArquivoRetornoDetalheJanela::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-void TF_ArquivoRetornoDetalheJanela::keyPressEvent(QKeyEvent* e) {
-    // Escape closes through closeEvent, so a running import keeps the window.
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+void TF_ArquivoRetornoDetalheJanela::showEvent(QShowEvent* e) {
+    // The register loads the window before it shows it modally: the show does not load it twice.
+    if (mostrada_)
+        QDialog::showEvent(e);
+    else
+        TCF_DetailGrid7::showEvent(e);
 }
 
 bool TF_ArquivoRetornoDetalheJanela::resolverPendencias(bool podeCancelar) {

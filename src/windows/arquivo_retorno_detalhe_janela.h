@@ -3,11 +3,11 @@
 // (TF_ArquivoRetornoDetalhe of the return layer, which readers receive). It works on the current row of
 // the register window: loads it, imports a file through the bank's or the account's reader, shows and
 // corrects the staged lines, and starts the processing.
+#include "components/detail_grid7.h"
+#include "components/modelo_cds.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "session/clientdataset.h"
-#include "windows/modelo_dataset.h"
 
-#include <QDialog>
 #include <QVariantList>
 #include <functional>
 
@@ -28,7 +28,9 @@ class TF_ArquivoRetorno;
 class TF_ArquivoRetornoDetalheTitulo;
 class PainelRetornoPlugBoleto;
 
-class TF_ArquivoRetornoDetalheJanela : public QDialog {
+// On the detail base: "&Novo" (save, then a new return loaded here), "&Grava" (save and close), exit; the
+// import and processing buttons are the window's own.
+class TF_ArquivoRetornoDetalheJanela : public TCF_DetailGrid7 {
     Q_OBJECT
 public:
     explicit TF_ArquivoRetornoDetalheJanela(TF_ArquivoRetorno& registro);
@@ -44,9 +46,8 @@ public:
     int utiliza_cobrebemx = 0;
     double FSequencialContaCorrente = 0;
 
-    // Tool bar.
-    QToolButton *B_Novo = nullptr, *B_Grava = nullptr, *B_Sair = nullptr, *B_ImportarArquivo = nullptr,
-                *B_ProcessarRetorno = nullptr;
+    // Tool bar besides the base's.
+    QToolButton *B_ImportarArquivo = nullptr, *B_ProcessarRetorno = nullptr;
     // Header.
     QDateTimeEdit* edtData = nullptr;
     QLabel* lblNomeBanco = nullptr;
@@ -72,8 +73,9 @@ public:
     QTableView* gridErros = nullptr;
     ModeloDataset* modeloErros = nullptr;
 
-    // Operations of the window.
-    void FormShow();
+    // Operations of the window. Pressed "&Novo" (remetenteShow() is B_Novo), the show handler first saves
+    // the register row and inserts a new one, then loads that.
+    void FormShow() override;
     void B_ImportarArquivoClick();
     void ImportaRetornoRotinaBanco();
     void B_ProcessarRetornoClick();
@@ -94,7 +96,6 @@ public:
     void pesquisarTituloDaLinha();
     void pesquisarContaDaLinha();
     void B_GravaClick();
-    void B_NovoClick();
     // The closing steps after the modal run: pending line edits written, a changed register row saved or
     // dropped as the person answers, and the logs of a return left without lines removed.
     void concluirFechamento();
@@ -116,7 +117,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     class Progresso;
@@ -148,6 +149,7 @@ private:
     // while this is set; the staging dataset has one writer at a time.
     bool ocupado_ = false;
     QVariantList instantaneo_;
+    bool mostrada_ = false;
 };
 
 } // namespace cobranca

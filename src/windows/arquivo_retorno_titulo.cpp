@@ -1,19 +1,17 @@
 #include "windows/arquivo_retorno_titulo.h"
-#include "windows/barra_janela.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QToolBar>
-#include <QToolButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace cobranca {
 
 TF_ArquivoRetornoDetalheTitulo::TF_ArquivoRetornoDetalheTitulo(Conexao& conexao, QWidget* parent)
-    : QDialog(parent), cdsTitulo(conexao) {
+    : TCF_Single_Form7(parent), cdsTitulo(conexao) {
     setWindowTitle(QStringLiteral("Detalhes do Título"));
     cdsTitulo.definirSql(
         "SELECT T.*, C.RAZAO_SOCIAL AS RAZAO_SOCIAL_CLIENTE, C.NOME_FANTAZIA AS NOME_FANTAZIA_CLIENTE"
@@ -25,12 +23,8 @@ TF_ArquivoRetornoDetalheTitulo::TF_ArquivoRetornoDetalheTitulo(Conexao& conexao,
     cdsTitulo.definirTipo("DATA_VENCIMENTO", TipoCampo::Data);
     cdsTitulo.definirTipo("VALOR", TipoCampo::Numero);
 
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = layoutCliente();
     raiz->setContentsMargins(0, 0, 0, 8);
-    auto* barra = barraJanela(this);
-    auto* sair = botaoBarra(barra, QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
-    raiz->addWidget(barra);
-    connect(sair, &QToolButton::clicked, this, &QDialog::accept);
 
     auto campo = [this] {
         auto* e = new QLineEdit(this);
@@ -58,7 +52,16 @@ TF_ArquivoRetornoDetalheTitulo::TF_ArquivoRetornoDetalheTitulo(Conexao& conexao,
     resize(520, 300);
 }
 
+void TF_ArquivoRetornoDetalheTitulo::showEvent(QShowEvent* e) {
+    // Loaded by its maker before it is shown: the show does not load it twice.
+    if (mostrada_)
+        QDialog::showEvent(e);
+    else
+        TCF_Single_Form7::showEvent(e);
+}
+
 void TF_ArquivoRetornoDetalheTitulo::FormShow() {
+    mostrada_ = true;
     cdsTitulo.fechar();
     cdsTitulo.definirParametro("CHAVE_TIT", chave_titulo);
     cdsTitulo.abrir();

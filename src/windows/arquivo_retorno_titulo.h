@@ -1,8 +1,7 @@
 #pragma once
 // TF_ArquivoRetornoDetalheTitulo ("Detalhes do Título"): the title of a staged line, read-only.
+#include "components/detail_grid7.h"
 #include "session/clientdataset.h"
-
-#include <QDialog>
 
 class QLineEdit;
 
@@ -10,7 +9,8 @@ namespace cobranca {
 
 class Conexao;
 
-class TF_ArquivoRetornoDetalheTitulo : public QDialog {
+// On the simple base: its exit button only.
+class TF_ArquivoRetornoDetalheTitulo : public TCF_Single_Form7 {
     Q_OBJECT
 public:
     TF_ArquivoRetornoDetalheTitulo(Conexao& conexao, QWidget* parent = nullptr);
@@ -21,7 +21,13 @@ public:
               *edtValor = nullptr, *edtRazaoSocial = nullptr, *edtNomeFantasia = nullptr;
 
     // Reopens cdsTitulo for chave_titulo (0 selects every title; the first one is shown).
-    void FormShow();
+    void FormShow() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool mostrada_ = false;
 };
 
 } // namespace cobranca
