@@ -37,13 +37,41 @@ QString trecho(const QString& texto) {
     return texto.size() <= kTrechoCorpo ? texto : texto.left(kTrechoCorpo) + QStringLiteral("…");
 }
 
+class RelogioTimer : public RelogioPlugBoleto {
+public:
+    RelogioTimer() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (esgotado_) esgotado_();
+        });
+    }
+    void armar(int ms, std::function<void()> esgotado) override {
+        esgotado_ = std::move(esgotado);
+        timer_.start(ms);
+    }
+    void desarmar() override {
+        timer_.stop();
+        esgotado_ = nullptr;
+    }
+
+private:
+    QTimer timer_;
+    std::function<void()> esgotado_;
+};
+
 enum class Fase { Conexao, Leitura };
 enum class Interrupcao { Nenhuma, TempoConexao, TempoLeitura, Tamanho };
 
 } // namespace
 
-ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao)
-    : cfg_(std::move(configuracao)), rede_(std::make_unique<QNetworkAccessManager>()) {
+std::unique_ptr<RelogioPlugBoleto> RelogioQTimer() {
+    return std::make_unique<RelogioTimer>();
+}
+
+ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao,
+                                     std::unique_ptr<RelogioPlugBoleto> relogio)
+    : cfg_(std::move(configuracao)), rede_(std::make_unique<QNetworkAccessManager>()),
+      relogio_(relogio ? std::move(relogio) : RelogioQTimer()) {
     cfg_.validar();
     // The service is reached directly: a proxy from the environment would see the token.
     rede_->setProxy(QNetworkProxy::NoProxy);
@@ -97,20 +125,18 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
     Fase fase = Fase::Conexao;
     Interrupcao interrupcao = Interrupcao::Nenhuma;
     QEventLoop espera;
-    QTimer relogio;
-    relogio.setSingleShot(true);
     QNetworkReply* r = resposta.get();
     const auto interromper = [&](Interrupcao motivo) {
         if (interrupcao == Interrupcao::Nenhuma) interrupcao = motivo;
         r->abort();
     };
+    const auto esgotado = [&] {
+        interromper(fase == Fase::Conexao ? Interrupcao::TempoConexao : Interrupcao::TempoLeitura);
+    };
     const auto conectado = [&] {
         fase = Fase::Leitura;
-        relogio.start(cfg_.timeoutLeituraMs);
+        relogio_->armar(cfg_.timeoutLeituraMs, esgotado);
     };
-    QObject::connect(&relogio, &QTimer::timeout, r, [&] {
-        interromper(fase == Fase::Conexao ? Interrupcao::TempoConexao : Interrupcao::TempoLeitura);
-    });
     QObject::connect(r, &QNetworkReply::requestSent, r, conectado);
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [&](qint64 enviados, qint64) {
         if (enviados > 0) conectado();
@@ -132,9 +158,9 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         for (const QSslError& e : erros) errosTls << e.errorString();
     });
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    relogio.start(cfg_.timeoutConexaoMs);
+    relogio_->armar(cfg_.timeoutConexaoMs, esgotado);
     if (!r->isFinished()) espera.exec();
-    relogio.stop();
+    relogio_->desarmar();
     emCurso_ = nullptr;
 
     if (cancelado_) throw Abort();
@@ -189,6 +215,11 @@ std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto() {
 
 std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto(const ConfiguracaoPlugBoleto& configuracao) {
     return std::make_unique<ClientePlugBoleto>(configuracao);
+}
+
+std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto(const ConfiguracaoPlugBoleto& configuracao,
+                                                         std::unique_ptr<RelogioPlugBoleto> relogio) {
+    return std::make_unique<ClientePlugBoleto>(configuracao, std::move(relogio));
 }
 
 } // namespace cobranca::plugboleto

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -28,9 +29,23 @@ private:
     QString corpo_;
 };
 
+// The clock of the time limits: one limit at a time, armed when a request starts (connect limit) and
+// re-armed whenever the answer shows life (read limit). The client arms it with the configured ms and
+// reports that figure when it runs out; the default counts real time with a QTimer, tests end a limit
+// when they choose.
+class RelogioPlugBoleto {
+public:
+    virtual ~RelogioPlugBoleto() = default;
+    // `esgotado` runs from the event loop once `ms` pass without another armar or desarmar.
+    virtual void armar(int ms, std::function<void()> esgotado) = 0;
+    virtual void desarmar() = 0;
+};
+std::unique_ptr<RelogioPlugBoleto> RelogioQTimer();
+
 class ClientePlugBoleto {
 public:
-    explicit ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao);
+    explicit ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao,
+                               std::unique_ptr<RelogioPlugBoleto> relogio = RelogioQTimer());
     ~ClientePlugBoleto();
     ClientePlugBoleto(const ClientePlugBoleto&) = delete;
     ClientePlugBoleto& operator=(const ClientePlugBoleto&) = delete;
@@ -56,6 +71,7 @@ private:
 
     ConfiguracaoPlugBoleto cfg_;
     std::unique_ptr<QNetworkAccessManager> rede_;
+    std::unique_ptr<RelogioPlugBoleto> relogio_;
     QPointer<QNetworkReply> emCurso_;
     bool cancelado_ = false;
 };
@@ -63,5 +79,7 @@ private:
 // A client with the installation's settings (CriaClientePlugBoleto); the caller owns it.
 std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto();
 std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto(const ConfiguracaoPlugBoleto& configuracao);
+std::unique_ptr<ClientePlugBoleto> CriaClientePlugBoleto(const ConfiguracaoPlugBoleto& configuracao,
+                                                         std::unique_ptr<RelogioPlugBoleto> relogio);
 
 } // namespace cobranca::plugboleto

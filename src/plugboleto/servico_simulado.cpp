@@ -257,19 +257,19 @@ void ServicoSimulado::atender(QTcpSocket* s, const Pedido& p) {
         return;
     }
     if (p.metodo == "POST" && caminho == "/api/v1/retornos") {
-        if (!aplicarFalha(s, Rota::Envio, {})) escrever(s, responderEnvio(p));
+        if (!aplicarFalha(s, p, Rota::Envio, {})) escrever(s, responderEnvio(p));
     } else if (p.metodo == "GET" && caminho.startsWith(prefixoRetorno)) {
         const QString protocolo = caminho.mid(prefixoRetorno.size());
-        if (!aplicarFalha(s, Rota::Consulta, protocolo)) escrever(s, responderConsulta(protocolo));
+        if (!aplicarFalha(s, p, Rota::Consulta, protocolo)) escrever(s, responderConsulta(protocolo));
     } else if (p.metodo == "GET" && caminho == "/api/v1/boletos") {
         const QString id = QUrlQuery(url).queryItemValue(QStringLiteral("IdIntegracao"), QUrl::FullyDecoded);
-        if (!aplicarFalha(s, Rota::Boleto, id)) escrever(s, responderBoleto(id));
+        if (!aplicarFalha(s, p, Rota::Boleto, id)) escrever(s, responderBoleto(id));
     } else {
         escrever(s, {404, erroJson("Recurso não encontrado.")});
     }
 }
 
-bool ServicoSimulado::aplicarFalha(QTcpSocket* s, Rota rota, const QString& chave) {
+bool ServicoSimulado::aplicarFalha(QTcpSocket* s, const Pedido& p, Rota rota, const QString& chave) {
     const Roteiro* roteiro = nullptr;
     for (const auto& [alvo, r] : falhas_)
         if (alvo.first == rota && (alvo.second.isEmpty() || alvo.second == chave)) roteiro = &r;
@@ -281,6 +281,7 @@ bool ServicoSimulado::aplicarFalha(QTcpSocket* s, Rota rota, const QString& chav
         break;
     case Falha::SemResposta:
         mudas_.append(s);
+        if (aoReter) aoReter(p);
         break;
     case Falha::JsonQuebrado:
         escrever(s, {200, roteiro->corpo.isNull() ? QByteArray("{\"_status\":\"sucesso\",\"_dados\":{")

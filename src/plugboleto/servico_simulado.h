@@ -112,6 +112,8 @@ public:
     // Every request received, in order; the last protocol handed out; the file received under it.
     QList<Pedido> pedidos;
     std::function<void(const Pedido&)> aoReceber; // e.g. a line on stderr per request
+    // A request held unanswered (SemResposta): the moment a test ends the client's read limit.
+    std::function<void(const Pedido&)> aoReter;
     QString ultimoProtocolo() const { return ultimoProtocolo_; }
     QByteArray arquivo(const QString& protocolo) const;
 
@@ -129,7 +131,7 @@ private:
     void novaConexao();
     void lerPedidos(QTcpSocket* s);
     void atender(QTcpSocket* s, const Pedido& p);
-    bool aplicarFalha(QTcpSocket* s, Rota rota, const QString& chave);
+    bool aplicarFalha(QTcpSocket* s, const Pedido& p, Rota rota, const QString& chave);
     Resposta responderEnvio(const Pedido& p);
     Resposta responderConsulta(const QString& protocolo);
     Resposta responderBoleto(const QString& id);

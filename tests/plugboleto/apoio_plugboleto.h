@@ -1,10 +1,13 @@
 #pragma once
-// The stand-in service on a free loopback port and a client configured for it, with time limits short
-// enough that a request the service never answers ends within a fraction of a second.
+// The stand-in service on a free loopback port and a client configured for it. The client's time limits
+// run on a clock the test ends by hand: no test waits for real time to pass.
 #include "plugboleto/cliente_plugboleto.h"
 #include "plugboleto/servico_simulado.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <memory>
 
 namespace teste {
@@ -16,24 +19,75 @@ inline QString tokenAleatorio() {
     return t;
 }
 
+// A clock that never runs out by itself. esgotar(ms) ends the limit of that many ms the moment the client
+// arms it (at once when it is armed already), from the event loop, as a timer would.
+class RelogioManual : public QObject, public cobranca::plugboleto::RelogioPlugBoleto {
+public:
+    void armar(int ms, std::function<void()> esgotado) override {
+        ms_ = ms;
+        esgotado_ = std::move(esgotado);
+        ++geracao_;
+        armados << ms;
+        tentar();
+    }
+    void desarmar() override {
+        esgotado_ = nullptr;
+        ++geracao_;
+    }
+    void esgotar(int ms) {
+        alvo_ = ms;
+        tentar();
+    }
+    QList<int> armados; // every limit armed, in order
+
+private:
+    // The limit ends only if it is still the one armed when the event loop gets to it; one re-armed in
+    // between (the client does so on every sign of life) gets its own turn.
+    void tentar() {
+        if (alvo_ == 0 || !esgotado_ || ms_ != alvo_) return;
+        const int geracao = geracao_;
+        QTimer::singleShot(0, this, [this, geracao] {
+            if (geracao != geracao_ || !esgotado_ || alvo_ == 0) return;
+            alvo_ = 0;
+            esgotado_();
+        });
+    }
+    int ms_ = 0, alvo_ = 0, geracao_ = 0;
+    std::function<void()> esgotado_;
+};
+
 struct ServicoDeTeste {
     cobranca::plugboleto::ConfiguracaoPlugBoleto cfg;
     std::unique_ptr<cobranca::plugboleto::ServicoSimulado> servico;
+    // The clock of the last client made; lives as long as that client.
+    QPointer<RelogioManual> relogio;
 
     ServicoDeTeste() {
         cfg.cnpjSh = QStringLiteral("11222333000181");
         cfg.tokenSh = tokenAleatorio();
         cfg.cnpjCedente = QStringLiteral("44555666000199");
+        // Different figures, so a test can tell which limit it ends and which one a message names.
         cfg.timeoutConexaoMs = 2000;
         cfg.timeoutLeituraMs = 300;
         servico = std::make_unique<cobranca::plugboleto::ServicoSimulado>(
             cobranca::plugboleto::ServicoSimulado::Credenciais{cfg.cnpjSh, cfg.tokenSh, cfg.cnpjCedente});
         servico->iniciar();
         cfg.url = servico->endereco();
+        // A request the service holds meets the client's read limit; the figure is the configured one.
+        servico->aoReter = [this](const auto&) {
+            if (relogio) relogio->esgotar(cfg.timeoutLeituraMs);
+        };
     }
 
-    std::unique_ptr<cobranca::plugboleto::ClientePlugBoleto> cliente() const {
-        return cobranca::plugboleto::CriaClientePlugBoleto(cfg);
+    // The stand-in's hook holds `this`.
+    ServicoDeTeste(const ServicoDeTeste&) = delete;
+    ServicoDeTeste& operator=(const ServicoDeTeste&) = delete;
+
+    // A client on a manual clock.
+    std::unique_ptr<cobranca::plugboleto::ClientePlugBoleto> cliente() {
+        auto r = std::make_unique<RelogioManual>();
+        relogio = r.get();
+        return cobranca::plugboleto::CriaClientePlugBoleto(cfg, std::move(r));
     }
 };
 

@@ -117,25 +117,32 @@ TEST(ClientePlugBoleto, ATokenEchoedByTheServiceIsBlankedOut) {
     }
 }
 
-// https to a server that never completes the handshake: the connect limit ends it, not the read one.
+// https to a server that never completes the handshake: the connect limit is the one armed, and ending
+// it reads as a connect time-out with the configured figure.
 TEST(ClientePlugBoleto, AHandshakeThatNeverEndsHitsTheConnectLimit) {
     teste::ServicoDeTeste t;
     t.cfg.url.replace("http://", "https://");
     t.cfg.timeoutConexaoMs = 300;
     t.cfg.timeoutLeituraMs = 60000;
+    auto cliente = t.cliente();
+    t.relogio->esgotar(300);
     try {
-        t.cliente()->get(kBoleto);
+        cliente->get(kBoleto);
         FAIL();
     } catch (const Erro& e) {
         EXPECT_TRUE(e.mensagem().startsWith("Tempo esgotado ao conectar ao PlugBoleto em https://127.0.0.1:"))
             << e.what();
+        EXPECT_TRUE(e.mensagem().endsWith("(300 ms).")) << e.what();
     }
+    // The read limit was never armed: the handshake did not end.
+    EXPECT_EQ(t.relogio->armados, QList<int>{300});
 }
 
 TEST(ClientePlugBoleto, CancelEndsTheRequestUnderWaySilently) {
     teste::ServicoDeTeste t;
     t.cfg.timeoutLeituraMs = 60000;
     t.servico->programar(Rota::Boleto, roteiro(Falha::SemResposta));
+    t.servico->aoReter = nullptr; // no time limit runs out here: only the cancel ends the request
     auto cliente = t.cliente();
     QTimer::singleShot(0, [&] { cliente->cancelar(); });
     EXPECT_THROW(cliente->get(kBoleto), Abort);
