@@ -512,6 +512,9 @@ struct Gerador {
     // The stored bank number: the sequence for most banks, agreement and sequence for Banco do Brasil.
     static QString numeroBanco(int conta, int sequencia) {
         if (conta == 2) return QStringLiteral("1234567%1").arg(sequencia, 10, 10, QChar('0'));
+        // The boleto service's account numbers its bills from a range of its own, so that a number
+        // names one title of the installation (the service's answers find titles by the number alone).
+        if (conta == 10) return QString::number(900000 + sequencia);
         return QString::number(sequencia);
     }
 

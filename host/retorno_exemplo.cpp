@@ -1,5 +1,6 @@
 // `cobranca retorno exemplo`: writes a Bradesco-layout CNAB 400 return that settles the open titles of
-// an account, so the demo can show import and processing without a bank.
+// an account, so the demo can show import and processing without a bank (or, for an account of the
+// boleto service, what the stand-in service reads).
 #include "comandos.h"
 
 #include "session/conexao.h"
@@ -36,6 +37,21 @@ int executar(const QStringList& args) {
     }
     const auto conexao = conexaoDoHost(args, QStringLiteral("HostRetornoExemplo"));
     cobranca::Conexao& c = *conexao;
+    // A boleto-service account ("PM", "PA") names its own bank in the header (the others keep the
+    // Bradesco header their reader expects) and only has bills the service registered, each with its
+    // number.
+    cobranca::Consulta contaCorrente(
+        c, "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA FROM NORVA_FIN.CONTA_CORRENTE CC"
+           "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
+           "\nJOIN NORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"
+           "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = :conta");
+    contaCorrente.bind("conta", conta.toLongLong()).exec();
+    if (!contaCorrente.next())
+        throw cobranca::Erro(QStringLiteral("Conta corrente %1 não encontrada.").arg(conta));
+    const qint64 codigoBanco = contaCorrente.valor("CODIGO_BANCO").toLongLong();
+    const QString nomeBanco = contaCorrente.texto("NOME").toUpper();
+    const QString tipoRemessa = contaCorrente.texto("TIPO_REMESSA").trimmed();
+    const bool servicoBoleto = tipoRemessa == u"PM" || tipoRemessa == u"PA";
     cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"
@@ -52,7 +68,8 @@ int executar(const QStringList& args) {
     };
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
-    em(cabecalho, 77, "237BRADESCO");
+    em(cabecalho, 77,
+       servicoBoleto ? zeros(codigoBanco, 3) + nomeBanco.left(15) : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
     em(cabecalho, 395, zeros(1, 6));
     gravar(cabecalho);
@@ -62,6 +79,7 @@ int executar(const QStringList& args) {
         if (aberto <= 0) continue;
         QString nossoNumero = q.texto("NUMERO_TITULO_BANCO");
         nossoNumero.remove(QRegularExpression("[^0-9]"));
+        if (servicoBoleto && nossoNumero.isEmpty()) continue;
         QString d(400, u' ');
         em(d, 1, "1");
         em(d, 38, zeros(conta.toLongLong(), 10));
@@ -77,7 +95,7 @@ int executar(const QStringList& args) {
         gravar(d);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201237");
+    em(trailer, 1, "9201" + (servicoBoleto ? zeros(codigoBanco, 3) : QStringLiteral("237")));
     em(trailer, 395, zeros(linha + 1, 6));
     gravar(trailer);
 
@@ -94,6 +112,8 @@ REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno Bradesco que liqui
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
                   "Grava um retorno CNAB 400 no leiaute Bradesco com a ocorrência 06 (liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
+                  "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
+                  "ao serviço simulado (cobranca servico-boleto).\n"
                   "Serve para demonstrar a importação e o processamento sem um banco.",
                   executar);
 

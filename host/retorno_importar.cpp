@@ -83,16 +83,29 @@ int executar(const QStringList& args) {
         QJsonArray notas;
         for (const auto& [linha, texto] : ctx.notas)
             notas.append(QJsonObject{{"linha", linha}, {"observacao", texto}});
-        const QJsonObject o{
+        QJsonObject o{
             {"retorno", qint64(r.sequencialRetorno)},    {"leitor", QString::fromUtf8(r.leitor)},
             {"linhas_arquivo", r.linhasArquivo},         {"linhas_gravadas", r.linhasGravadas},
             {"linhas_descartadas", r.linhasCanceladas},  {"titulos_encontrados", r.titulosEncontrados},
             {"contas_encontradas", r.contasEncontradas}, {"com_observacao", r.comObservacao},
             {"substituicao_recusada", desfecho == 1},    {"observacoes", notas}};
+        o.insert("servico_boleto", r.servicoBoleto != 0);
+        if (r.servicoBoleto) {
+            o.insert("protocolo", QString::fromUtf8(r.protocolo));
+            o.insert("conciliadas", r.conciliadas);
+            o.insert("nao_conciliadas", r.naoConciliadas);
+        }
         std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
     } else if (desfecho == 1) {
         std::printf("Retorno %lld: linhas já carregadas mantidas.\n",
                     static_cast<long long>(r.sequencialRetorno));
+    } else if (r.servicoBoleto) {
+        std::printf("Retorno %lld, PlugBoleto protocolo %s\n", static_cast<long long>(r.sequencialRetorno),
+                    r.protocolo);
+        std::printf("  linhas no arquivo     %d\n", r.linhasArquivo);
+        std::printf("  linhas gravadas       %d (conciliadas %d, não conciliadas %d)\n", r.linhasGravadas,
+                    r.conciliadas, r.naoConciliadas);
+        std::printf("  títulos encontrados   %d\n", r.titulosEncontrados);
     } else {
         std::printf("Retorno %lld, leitor %s\n", static_cast<long long>(r.sequencialRetorno), r.leitor);
         std::printf("  linhas no arquivo     %d\n", r.linhasArquivo);
@@ -119,10 +132,14 @@ REGISTRAR_COMANDO(
                  "NORVA_FIN.ARQUIVO_RETORNO, como a janela de retorno faz ao importar.\n"
                  "--retorno N: um retorno existente; com --conta C, a conta é gravada nele se faltar.\n"
                  "--conta C (SEQUENCIAL_CONTA_CORRENTE) sem --retorno: cria um retorno novo para a conta.\n"
+                 "Conta do PlugBoleto (TIPO_REMESSA PM ou PA): o arquivo vai ao serviço (endereço e\n"
+                 "credenciais em plugboleto/* do arquivo de configuração), o protocolo fica no retorno e\n"
+                 "a consulta do protocolo grava as linhas, como Importar e Consultar na janela.\n"
                  "Linhas já carregadas são substituídas com --sim; sem ele, a pergunta é respondida\n"
                  "com não (ou por --nao) e nada muda.\n"
                  "O progresso vai para stderr (--silencioso o omite); --json: resumo em JSON numa linha,\n"
                  "com todas as observações da importação.\n"
                  "Saída: 0 importado; 3 linhas já carregadas mantidas; 1 erro ou importação recusada\n"
-                 "(nome do arquivo fora do padrão, leitor não encontrado); 2 uso incorreto.",
+                 "(nome do arquivo fora do padrão, leitor não encontrado, serviço fora do ar ou sem\n"
+                 "resposta no tempo configurado); 2 uso incorreto.",
         .executar = executar);

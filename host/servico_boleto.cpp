@@ -40,17 +40,27 @@ int executar(const QStringList& args) {
     Configuracao cfg = Configuracao::carregar(caminho);
     const QUrl atual(cfg.valor(QLatin1String(ConfiguracaoPlugBoleto::ChaveUrl)).trimmed());
     bool ok = true;
-    const quint16 porta =
+    const quint16 pedida =
         host::opcao(args, "--porta").isEmpty()
             ? quint16(atual.host() == "127.0.0.1" && atual.port() > 0 ? atual.port() : kPortaPadrao)
             : host::opcao(args, "--porta").toUShort(&ok);
-    if (!ok || porta == 0) {
-        std::fprintf(stderr, "cobranca: --porta deve ser um número de 1 a 65535.\n");
+    if (!ok) {
+        std::fprintf(stderr, "cobranca: --porta deve ser um número de 0 a 65535.\n");
         return 2;
     }
+
+    // The port is taken before anything is written, so the settings name a port that is ours.
+    ServicoSimulado servico({});
+    const quint16 porta = servico.iniciar(pedida);
     const QString endereco = QStringLiteral("http://127.0.0.1:%1").arg(porta);
 
-    bool mudou = completar(cfg, ConfiguracaoPlugBoleto::ChaveUrl, endereco);
+    // Port 0 asks for any free port: the settings are pointed at the one taken.
+    bool mudou = false;
+    if (pedida == 0 && cfg.valor(QLatin1String(ConfiguracaoPlugBoleto::ChaveUrl)).trimmed() != endereco) {
+        cfg.definir(QLatin1String(ConfiguracaoPlugBoleto::ChaveUrl), endereco);
+        mudou = true;
+    }
+    mudou |= completar(cfg, ConfiguracaoPlugBoleto::ChaveUrl, endereco);
     mudou |= completar(cfg, ConfiguracaoPlugBoleto::ChaveCnpjSh, QStringLiteral("11222333000181"));
     mudou |= completar(cfg, ConfiguracaoPlugBoleto::ChaveTokenSh, tokenNovo());
     mudou |= completar(cfg, ConfiguracaoPlugBoleto::ChaveCnpjCedente, QStringLiteral("44555666000199"));
@@ -64,13 +74,16 @@ int executar(const QStringList& args) {
         std::fprintf(stderr, "Aviso: %s aponta para %s; a biblioteca não usará este serviço.\n",
                      ConfiguracaoPlugBoleto::ChaveUrl, qUtf8Printable(pb.url));
 
-    ServicoSimulado servico({pb.cnpjSh, pb.tokenSh, pb.cnpjCedente});
+    servico.definirCredenciais({pb.cnpjSh, pb.tokenSh, pb.cnpjCedente});
     servico.conciliarTodos = !host::flag(args, "--sem-conciliar");
     servico.aoReceber = [](const ServicoSimulado::Pedido& p) {
         std::fprintf(stderr, "%s %s\n", qUtf8Printable(p.metodo), qUtf8Printable(p.alvo));
     };
-    servico.iniciar(porta);
     std::fprintf(stderr, "Serviço de boleto simulado em %s (Ctrl+C encerra).\n", qUtf8Printable(endereco));
+    // The address on stdout, once listening and configured: a script that started the service in the
+    // background waits for this line.
+    std::printf("%s\n", qUtf8Printable(endereco));
+    std::fflush(stdout);
     return QCoreApplication::exec();
 }
 
@@ -82,5 +95,7 @@ REGISTRAR_COMANDO("servico-boleto", "serviço de boleto (PlugBoleto) simulado ne
                   "que a biblioteca faz ao PlugBoleto: envio de arquivo de retorno, consulta do protocolo e\n"
                   "leitura de boletos. Cada título do arquivo vira um boleto conciliado, exceto as entradas\n"
                   "rejeitadas (ocorrência 03); com --sem-conciliar nenhum é conciliado.\n"
-                  "Grava no arquivo de configuração o endereço e as credenciais que faltarem.",
+                  "Grava no arquivo de configuração o endereço e as credenciais que faltarem.\n"
+                  "--porta 0: uma porta livre qualquer, gravada em plugboleto/url.\n"
+                  "O endereço sai em stdout quando o serviço já atende; cada pedido, em stderr.",
                   executar);

@@ -49,6 +49,12 @@ struct CobrancaResumoImportacao {
     int titulosEncontrados;
     int contasEncontradas;
     int comObservacao;
+    // Accounts of the boleto service ("PM", "PA"): the file went to the service and its consult staged
+    // the lines (linhasGravadas); the protocol it gave the file, and how many lines it conciliated.
+    int servicoBoleto;
+    char protocolo[128];
+    int conciliadas;
+    int naoConciliadas;
 };
 
 // 0 when the reader ran (a layout it does not read stages nothing, after its message when there is one);

@@ -85,6 +85,12 @@ QString semZeros(QString t) {
     return t;
 }
 
+// A numeric field of the file as the service sends it: no leading zeros, "0" when blank.
+QString numeroCampo(const QString& t) {
+    const QString n = semZeros(t);
+    return n.isEmpty() ? QStringLiteral("0") : n;
+}
+
 QByteArray erroJson(const QString& mensagem) {
     return JsonAscii(QJsonObject{{"_status", "erro"}, {"_mensagem", mensagem}});
 }
@@ -362,15 +368,15 @@ void ServicoSimulado::conciliar(Retorno& r, const QMap<QString, QString>& linha)
     if (!b && conciliarTodos && ocorrencia != kEntradaRejeitada) {
         BoletoSimulado novo;
         novo.idIntegracao = QStringLiteral("PB") + semZeros(nossoNumero);
-        novo.nossoNumero = nossoNumero;
+        // The bill keeps the number as it was registered; the file pads it with zeros.
+        novo.nossoNumero = semZeros(nossoNumero);
         novo.nossoNumeroImpressao = nossoNumero;
         novo.numeroDocumento = linha.value("numeroDocumento").trimmed();
         novo.valor = dinheiro(linha.value("valorTitulo"));
-        novo.carteira = semZeros(linha.value("carteira"));
-        novo.cedenteAgencia = semZeros(linha.value("agencia"));
-        novo.cedenteConta = semZeros(linha.value("conta"));
-        novo.cedenteContaDV =
-            linha.value("contaDV").trimmed().isEmpty() ? "0" : linha.value("contaDV").trimmed();
+        novo.carteira = numeroCampo(linha.value("carteira"));
+        novo.cedenteAgencia = numeroCampo(linha.value("agencia"));
+        novo.cedenteConta = numeroCampo(linha.value("conta"));
+        novo.cedenteContaDV = numeroCampo(linha.value("contaDV"));
         novo.dataEmissao = dataOcorrencia;
         boletos_.append(novo);
         b = &boletos_.last();

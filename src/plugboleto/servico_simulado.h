@@ -91,6 +91,8 @@ public:
     explicit ServicoSimulado(Credenciais credenciais, QObject* pai = nullptr);
     ~ServicoSimulado() override;
 
+    // Whom the service accepts (a port can be taken before the credentials are known).
+    void definirCredenciais(Credenciais credenciais) { credenciais_ = std::move(credenciais); }
     // Listens on 127.0.0.1 (0: any free port); returns the port.
     quint16 iniciar(quint16 porta = 0);
     // Closes the port and every open connection: what comes next is refused.

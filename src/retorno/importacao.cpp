@@ -97,7 +97,44 @@ private:
     ProgressoImportacao* destino_;
 };
 
+ImportacaoServicoBoleto& importacaoServicoBoleto() {
+    static ImportacaoServicoBoleto importacao;
+    return importacao;
+}
+
+// Staged lines of the return are replaced only on the caller's word, as for a file.
+bool substituirLinhas(Conexao& c, double retorno, bool substituir) {
+    Consulta q(c, "SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+    q.bind("RETORNO", sqlNumero(retorno)).exec();
+    if (!q.next() || q.valor(0).toLongLong() == 0 || substituir) return true;
+    return dialogs().mensagem(QStringLiteral("Deseja realmente sobrepor os registros já carregados?\n\n"
+                                             "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!"),
+                              confirmacao) == BotaoSim;
+}
+
+ResumoImportacao importarPeloServico(Conexao& c, const Retorno& r, const Conta& conta,
+                                     const PedidoImportacao& p) {
+    if (!importacaoServicoBoleto())
+        throw Erro(
+            QStringLiteral(
+                "A conta corrente %1 recebe os retornos pelo PlugBoleto; importe-os na janela de retorno.")
+                .arg(numeroComoTexto(conta.sequencial)));
+    ResumoImportacao resumo;
+    resumo.sequencialRetorno = r.sequencial;
+    resumo.servicoBoleto = true;
+    if (!substituirLinhas(c, r.sequencial, p.substituir)) {
+        resumo.recusado = true;
+        return resumo;
+    }
+    importacaoServicoBoleto()(c, {r.sequencial, r.empresa, r.banco, r.conta}, p, resumo);
+    return resumo;
+}
+
 } // namespace
+
+void instalarImportacaoServicoBoleto(ImportacaoServicoBoleto importacao) {
+    importacaoServicoBoleto() = std::move(importacao);
+}
 
 QString nomeLeitorRetorno(TF_ArquivoRetornoDetalhe& f) {
     Conexao& c = f.conexao();
@@ -163,10 +200,7 @@ ResumoImportacao importarRetorno(Conexao& c, const PedidoImportacao& p) {
         throw Abort();
     }
     if (conta->tipoRemessa == u"PM" || conta->tipoRemessa == u"PA")
-        throw Erro(
-            QStringLiteral(
-                "A conta corrente %1 recebe os retornos pelo PlugBoleto; importe-os na janela de retorno.")
-                .arg(numeroComoTexto(conta->sequencial)));
+        return importarPeloServico(c, r, *conta, p);
     if (conta->utilizaCobreBemX == 1)
         throw Erro(QStringLiteral("A conta corrente %1 importa os retornos pelo componente de cobrança; "
                                   "importe-os na janela de retorno.")
@@ -277,6 +311,11 @@ int cobranca_importar_retorno(const CobrancaPedidoImportacao* pedido, CobrancaRe
         resumo->titulosEncontrados = r.estatistica.titulosEncontrados;
         resumo->contasEncontradas = r.estatistica.contasEncontradas;
         resumo->comObservacao = r.estatistica.comObservacao;
+        resumo->servicoBoleto = r.servicoBoleto ? 1 : 0;
+        const QByteArray protocolo = r.protocolo.toUtf8().left(sizeof resumo->protocolo - 1);
+        std::memcpy(resumo->protocolo, protocolo.constData(), size_t(protocolo.size()));
+        resumo->conciliadas = r.conciliadas;
+        resumo->naoConciliadas = r.naoConciliadas;
     }
     return r.recusado ? 1 : 0;
 }

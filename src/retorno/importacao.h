@@ -27,9 +27,27 @@ struct ResumoImportacao {
     int linhasArquivo = 0;
     EstatisticaImportacao estatistica;
     bool recusado = false; // the user kept the staged lines
+    // A return of a boleto-service account: the protocol the service gave the file, and how many of
+    // the staged lines it matched to registered bills (the others are not conciliated).
+    bool servicoBoleto = false;
+    QString protocolo;
+    int conciliadas = 0;
+    int naoConciliadas = 0;
 };
 
 ResumoImportacao importarRetorno(Conexao& conexao, const PedidoImportacao& pedido);
+
+// The return an import works on, as the register row gives it.
+struct RetornoImportado {
+    double sequencial = 0, empresa = 0, banco = 0, conta = 0;
+};
+
+// Accounts whose remittance type is "PM" or "PA" get their returns through the boleto service: the file
+// goes to the service and its consult stages the lines. The layer that talks to the service installs
+// this step; without it such accounts are refused.
+using ImportacaoServicoBoleto =
+    std::function<void(Conexao&, const RetornoImportado&, const PedidoImportacao&, ResumoImportacao&)>;
+void instalarImportacaoServicoBoleto(ImportacaoServicoBoleto importacao);
 
 // The export name of the reader for a return, as the detail window chooses it (bank, or the account when
 // some account of the bank names its own reader); sets f.SeqConta in the second case. Empty when none.

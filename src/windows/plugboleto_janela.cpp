@@ -8,7 +8,6 @@
 #include "session/erros.h"
 #include "session/utilitarios.h"
 #include "text/dialogs.h"
-#include "text/windows1252.h"
 #include "windows/acao_janela.h"
 #include "windows/arquivo_retorno.h"
 #include "windows/arquivo_retorno_detalhe_janela.h"
@@ -17,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,6 +76,7 @@ PainelRetornoPlugBoleto::PainelRetornoPlugBoleto(TF_ArquivoRetornoDetalheJanela&
     : QWidget(pai), CDS_RetornoPlugBoleto(janela.frame.conexao()), j_(janela) {
     setObjectName(QStringLiteral("PNL_RetornoPlugBoleto"));
     InstalaProcessamentoPlugBoleto();
+    InstalaImportacaoPlugBoleto();
     CDS_RetornoPlugBoleto.definirSql(kSqlRetornoPlugBoleto);
     CDS_RetornoPlugBoleto.definirTipo("SELECIONA_EXCLUI", TipoCampo::Inteiro);
     criarCliente = [] { return plugboleto::CriaClientePlugBoleto(); };
@@ -182,12 +181,6 @@ void PainelRetornoPlugBoleto::abrirDataset() {
     CDS_RetornoPlugBoleto.abrir();
 }
 
-void PainelRetornoPlugBoleto::excluirLinhasRetorno() {
-    Consulta q(j_.frame.conexao(),
-               "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :sequencial_retorno");
-    q.bind("sequencial_retorno", qlonglong(retorno())).exec();
-}
-
 void PainelRetornoPlugBoleto::carregar() {
     abrirDataset();
     modelo->definirMarcaEditavel(!processado());
@@ -227,26 +220,20 @@ void PainelRetornoPlugBoleto::importar() {
     j_.frame.ArquivoImportado = arquivo;
     registro.SetarDiretorioRetorno(QFileInfo(arquivo).absolutePath(),
                                    int(registro.Main_CDS.inteiro("CODIGO_EMPRESA")));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
-    // The file is read before the rows go, so a file that cannot be read keeps them. The service gets it
-    // in the code page it was written in, every line ended by CR LF (a missing last line end included).
-    QStringList linhas = deWindows1252(f.readAll()).split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
-    QString texto;
-    for (QString& l : linhas) {
-        if (l.endsWith(u'\r')) l.chop(1);
-        texto += l + QStringLiteral("\r\n");
-    }
-    excluirLinhasRetorno();
-    abrirDataset();
+    const QString texto = TextoArquivoPlugBoleto(arquivo);
     const ClientDataset& r = registro.Main_CDS;
     plugboleto::RetornoPlugBoleto ret{int(retorno()), int(r.inteiro("CODIGO_EMPRESA")),
                                       int(r.inteiro("CODIGO_BANCO")),
                                       int(r.inteiro("SEQUENCIAL_CONTA_CORRENTE"))};
     const auto cliente = criarCliente();
-    plugboleto::EnviaArquivoRetornoPlugBoleto(j_.frame.conexao(), *cliente, ret, texto);
+    {
+        // The rows are gone once the send starts, whatever the service answers.
+        struct Reabrir {
+            PainelRetornoPlugBoleto& p;
+            ~Reabrir() { p.abrirDataset(); }
+        } reabrir{*this};
+        ImportaArquivoPlugBoleto(j_.frame.conexao(), *cliente, ret, texto);
+    }
     AtualizaBotoesPlugBoleto(true);
 }
 
@@ -276,7 +263,6 @@ void PainelRetornoPlugBoleto::B_ConsultaRetornoPlugBoletoClick() {
     const ClientDataset& r = j_.F_ArquivoRetorno.Main_CDS;
     {
         Fim fim{*this};
-        excluirLinhasRetorno();
         plugboleto::RetornoPlugBoleto ret{int(retorno()), int(r.inteiro("CODIGO_EMPRESA")),
                                           int(r.inteiro("CODIGO_BANCO")),
                                           int(r.inteiro("SEQUENCIAL_CONTA_CORRENTE"))};
@@ -288,7 +274,7 @@ void PainelRetornoPlugBoleto::B_ConsultaRetornoPlugBoletoClick() {
         };
         const auto cliente = criarCliente();
         try {
-            plugboleto::ConsultaRetornoPlugBoleto(j_.frame.conexao(), *cliente, ret, opcoes);
+            ConsultaLinhasPlugBoleto(j_.frame.conexao(), *cliente, ret, j_.frame.ArquivoImportado, opcoes);
         } catch (const Abort&) {
             // A cancelled consult shows what it wrote so far; the label and "Consultar" stay as a failure
             // leaves them.
@@ -296,8 +282,6 @@ void PainelRetornoPlugBoleto::B_ConsultaRetornoPlugBoletoClick() {
             throw;
         }
         abrirDataset();
-        LogRetorno(j_.frame.conexao(), retorno())
-            .registrarImportacao(j_.frame.ArquivoImportado, CDS_RetornoPlugBoleto.rowCount());
     }
     LBL_SituacaoProcessamento->setText(texto::concluido);
     LBL_SituacaoProcessamento->repaint();

@@ -1,0 +1,112 @@
+// Sending a return file to the boleto service and staging what its consult answers, shared by the
+// PlugBoleto panel and the headless import of the command line.
+#include "plugboleto/cliente_plugboleto.h"
+#include "plugboleto/retorno_plugboleto.h"
+#include "retorno/importacao.h"
+#include "session/conexao.h"
+#include "session/consulta.h"
+#include "session/erros.h"
+#include "text/windows1252.h"
+#include "windows/log_retorno.h"
+#include "windows/plugboleto_janela.h"
+
+#include <QFile>
+
+namespace cobranca {
+
+namespace {
+
+void excluirLinhas(Conexao& c, int retorno) {
+    Consulta q(c, "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :sequencial_retorno");
+    q.bind("sequencial_retorno", retorno).exec();
+}
+
+// The progress of the consult as the import reports it: titles done of the titles answered.
+class ProgressoConsulta {
+public:
+    explicit ProgressoConsulta(ProgressoImportacao* destino) : destino_(destino) {}
+    void operator()(int feitos, int total) const {
+        if (!destino_) return;
+        if (destino_->maximo() != total) destino_->definirMaximo(total);
+        destino_->definirPosicao(feitos);
+    }
+
+private:
+    ProgressoImportacao* destino_;
+};
+
+// The headless import of a PlugBoleto account: the same send and consult as the panel, with the client
+// of the installation's settings, then what the consult staged.
+void importarPeloServico(Conexao& c, const retorno::RetornoImportado& r, const retorno::PedidoImportacao& p,
+                         retorno::ResumoImportacao& resumo) {
+    const QString texto = TextoArquivoPlugBoleto(p.arquivo);
+    resumo.linhasArquivo = int(texto.count(QLatin1String("\r\n")));
+    const plugboleto::RetornoPlugBoleto ret{int(r.sequencial), int(r.empresa), int(r.banco), int(r.conta)};
+    const auto cliente = plugboleto::CriaClientePlugBoleto();
+    ImportaArquivoPlugBoleto(c, *cliente, ret, texto);
+    resumo.protocolo = plugboleto::BuscaTokenRetornoPlugBoleto(c, ret.sequencialRetorno);
+    plugboleto::OpcoesConsultaPlugBoleto opcoes;
+    opcoes.progresso = ProgressoConsulta(p.progresso);
+    ConsultaLinhasPlugBoleto(c, *cliente, ret, p.arquivo, opcoes);
+
+    Consulta q(c, "SELECT COUNT(*) AS LINHAS,"
+                  " SUM(CASE WHEN CONCILIADO = 'N' THEN 1 ELSE 0 END) AS NAO_CONCILIADAS,"
+                  " SUM(CASE WHEN SEQUENCIAL_TITULO_RECEBER > 0 THEN 1 ELSE 0 END) AS COM_TITULO"
+                  " FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+    q.bind("RETORNO", ret.sequencialRetorno).exec();
+    if (!q.next()) return;
+    resumo.estatistica.linhasGravadas = q.valor("LINHAS").toInt();
+    resumo.naoConciliadas = q.valor("NAO_CONCILIADAS").toInt();
+    resumo.conciliadas = resumo.estatistica.linhasGravadas - resumo.naoConciliadas;
+    resumo.estatistica.titulosEncontrados = q.valor("COM_TITULO").toInt();
+}
+
+} // namespace
+
+QString TextoArquivoPlugBoleto(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+    QStringList linhas = deWindows1252(f.readAll()).split(u'\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    QString texto;
+    for (QString& l : linhas) {
+        if (l.endsWith(u'\r')) l.chop(1);
+        texto += l + QStringLiteral("\r\n");
+    }
+    return texto;
+}
+
+void ImportaArquivoPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
+                              const plugboleto::RetornoPlugBoleto& retorno, const QString& texto) {
+    excluirLinhas(c, retorno.sequencialRetorno);
+    plugboleto::EnviaArquivoRetornoPlugBoleto(c, cliente, retorno, texto);
+}
+
+int ConsultaLinhasPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
+                             const plugboleto::RetornoPlugBoleto& retorno, const QString& arquivoImportado,
+                             const plugboleto::OpcoesConsultaPlugBoleto& opcoes) {
+    // The rows of an earlier consult give way to this one's.
+    excluirLinhas(c, retorno.sequencialRetorno);
+    plugboleto::ConsultaRetornoPlugBoleto(c, cliente, retorno, opcoes);
+    int linhas = 0;
+    {
+        Consulta q(c, "SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+        q.bind("RETORNO", retorno.sequencialRetorno).exec();
+        if (q.next()) linhas = q.valor(0).toInt();
+    }
+    LogRetorno(c, retorno.sequencialRetorno).registrarImportacao(arquivoImportado, linhas);
+    return linhas;
+}
+
+void InstalaImportacaoPlugBoleto() {
+    static const bool instalado = (retorno::instalarImportacaoServicoBoleto(importarPeloServico), true);
+    (void)instalado;
+}
+
+namespace {
+// Installed when the library is loaded, so the command line's import knows PlugBoleto accounts.
+const bool kInstalado = (InstalaImportacaoPlugBoleto(), true);
+} // namespace
+
+} // namespace cobranca
