@@ -46,8 +46,13 @@ int executar(const QStringList& args) {
     const qint64 retorno = textoRetorno.isEmpty() ? 0 : textoRetorno.toLongLong(&okRetorno);
     const qint64 conta = textoConta.isEmpty() ? 0 : textoConta.toLongLong(&okConta);
     const QString arquivo = host::opcao(args, "--arquivo");
+    const bool somenteConsulta = host::flag(args, "--consultar");
+    if (somenteConsulta && (retorno <= 0 || !arquivo.isEmpty())) {
+        std::fprintf(stderr, "cobranca: --consultar pede o retorno (--retorno N) e nenhum --arquivo.\n");
+        return 2;
+    }
     if (!okRetorno || !okConta || retorno < 0 || conta < 0 || (retorno == 0 && conta == 0) ||
-        arquivo.isEmpty()) {
+        (arquivo.isEmpty() && !somenteConsulta)) {
         std::fprintf(stderr,
                      "cobranca: informe --arquivo e o retorno (--retorno N) ou a conta (--conta C).\n");
         return 2;
@@ -72,6 +77,7 @@ int executar(const QStringList& args) {
     pedido.sequencialRetorno = double(retorno);
     pedido.contaCorrente = double(conta);
     pedido.arquivo = caminho.constData();
+    pedido.somenteConsulta = somenteConsulta ? 1 : 0;
     pedido.substituir = host::flag(args, "--sim") ? 1 : 0;
     pedido.progresso = progresso;
     pedido.observacao = observacao;
@@ -119,7 +125,17 @@ int executar(const QStringList& args) {
         if (ctx.notas.size() > mostrar)
             std::printf("    … e mais %d (--json lista todas)\n", int(ctx.notas.size()) - mostrar);
     }
-    return desfecho == 1 ? 3 : 0;
+    if (desfecho == 1) return 3;
+    // The service answered the consult with no title (its message is already on stderr): the file may
+    // still be in its queue.
+    if (r.servicoBoleto && r.linhasGravadas == 0) {
+        std::fprintf(stderr,
+                     "cobranca: o PlugBoleto não devolveu títulos; consulte de novo com "
+                     "--consultar --retorno %lld.\n",
+                     static_cast<long long>(r.sequencialRetorno));
+        return 4;
+    }
+    return 0;
 }
 
 } // namespace
@@ -127,7 +143,8 @@ int executar(const QStringList& args) {
 REGISTRAR_COMANDO(
         .nome = "retorno importar", .resumo = "importa um arquivo retorno para as linhas de um retorno",
         .ajuda = "--arquivo ARQ (--retorno N | --conta C | --retorno N --conta C) [--sim|--nao] [--json]\n"
-                 "        [--silencioso] [--servidor S] [--empresa N]\n\n"
+                 "        [--silencioso] [--servidor S] [--empresa N]\n"
+                 "    --consultar --retorno N [--sim|--nao] [--json] ...\n\n"
                  "Lê o arquivo com o leitor do banco (ou da conta) do retorno e grava as linhas em\n"
                  "NORVA_FIN.ARQUIVO_RETORNO, como a janela de retorno faz ao importar.\n"
                  "--retorno N: um retorno existente; com --conta C, a conta é gravada nele se faltar.\n"
@@ -135,11 +152,12 @@ REGISTRAR_COMANDO(
                  "Conta do PlugBoleto (TIPO_REMESSA PM ou PA): o arquivo vai ao serviço (endereço e\n"
                  "credenciais em plugboleto/* do arquivo de configuração), o protocolo fica no retorno e\n"
                  "a consulta do protocolo grava as linhas, como Importar e Consultar na janela.\n"
+                 "--consultar: só a consulta do protocolo que o retorno já tem (Consultar na janela).\n"
                  "Linhas já carregadas são substituídas com --sim; sem ele, a pergunta é respondida\n"
                  "com não (ou por --nao) e nada muda.\n"
                  "O progresso vai para stderr (--silencioso o omite); --json: resumo em JSON numa linha,\n"
                  "com todas as observações da importação.\n"
                  "Saída: 0 importado; 3 linhas já carregadas mantidas; 1 erro ou importação recusada\n"
                  "(nome do arquivo fora do padrão, leitor não encontrado, serviço fora do ar ou sem\n"
-                 "resposta no tempo configurado); 2 uso incorreto.",
+                 "resposta no tempo configurado); 2 uso incorreto; 4 o PlugBoleto não devolveu títulos.",
         .executar = executar);

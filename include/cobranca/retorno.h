@@ -38,6 +38,9 @@ struct CobrancaPedidoImportacao {
     void (*progresso)(int posicao, int maximo, void* contexto);       // may be null
     void (*observacao)(int linha, const char* texto, void* contexto); // import notes, UTF-8; may be null
     void* contexto;
+    // Accounts of the boleto service: 1 consults the protocol the return already has (its file was sent
+    // before) instead of sending a file; arquivo may then be null.
+    int somenteConsulta;
 };
 
 struct CobrancaResumoImportacao {

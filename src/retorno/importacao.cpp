@@ -183,6 +183,8 @@ ResumoImportacao importarRetorno(Conexao& c, const PedidoImportacao& p) {
             q.bind("CONTA", sqlNumero(conta->sequencial)).bind("RETORNO", sqlNumero(r.sequencial)).exec();
             r.conta = conta->sequencial;
         }
+    } else if (p.somenteConsulta) {
+        throw Erro(QStringLiteral("Informe o retorno a consultar."));
     } else if (conta) {
         r = criarRetorno(c, *conta, p.arquivo);
     } else {
@@ -201,6 +203,10 @@ ResumoImportacao importarRetorno(Conexao& c, const PedidoImportacao& p) {
     }
     if (conta->tipoRemessa == u"PM" || conta->tipoRemessa == u"PA")
         return importarPeloServico(c, r, *conta, p);
+    if (p.somenteConsulta)
+        throw Erro(QStringLiteral("A conta corrente %1 não recebe os retornos pelo PlugBoleto; não há o que "
+                                  "consultar.")
+                       .arg(numeroComoTexto(conta->sequencial)));
     if (conta->utilizaCobreBemX == 1)
         throw Erro(QStringLiteral("A conta corrente %1 importa os retornos pelo componente de cobrança; "
                                   "importe-os na janela de retorno.")
@@ -293,6 +299,7 @@ int cobranca_importar_retorno(const CobrancaPedidoImportacao* pedido, CobrancaRe
     p.contaCorrente = pedido->contaCorrente;
     p.arquivo = QString::fromUtf8(pedido->arquivo ? pedido->arquivo : "");
     p.substituir = pedido->substituir != 0;
+    p.somenteConsulta = pedido->somenteConsulta != 0;
     std::optional<ProgressoC> progresso;
     if (pedido->progresso) p.progresso = &progresso.emplace(*pedido);
     if (pedido->observacao)

@@ -17,6 +17,8 @@ struct PedidoImportacao {
     double contaCorrente = 0;     // SEQUENCIAL_CONTA_CORRENTE
     QString arquivo;
     bool substituir = false; // replace staged lines without asking
+    // Boleto-service accounts: consult the token the return already has, send no file.
+    bool somenteConsulta = false;
     ProgressoImportacao* progresso = nullptr;
     std::function<void(int linha, const QString& observacao)> observacao;
 };

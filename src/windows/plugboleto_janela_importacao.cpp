@@ -35,15 +35,22 @@ private:
     ProgressoImportacao* destino_;
 };
 
-// The headless import of a PlugBoleto account: the same send and consult as the panel, with the client
-// of the installation's settings, then what the consult staged.
+// The headless import of a PlugBoleto account: the same send and consult as the panel (or the consult
+// alone, for a file the service took before), with the client of the installation's settings, then what
+// the consult staged.
 void importarPeloServico(Conexao& c, const retorno::RetornoImportado& r, const retorno::PedidoImportacao& p,
                          retorno::ResumoImportacao& resumo) {
-    const QString texto = TextoArquivoPlugBoleto(p.arquivo);
-    resumo.linhasArquivo = int(texto.count(QLatin1String("\r\n")));
     const plugboleto::RetornoPlugBoleto ret{int(r.sequencial), int(r.empresa), int(r.banco), int(r.conta)};
+    QString texto;
+    if (!p.somenteConsulta) {
+        texto = TextoArquivoPlugBoleto(p.arquivo);
+        resumo.linhasArquivo = int(texto.count(QLatin1String("\r\n")));
+    } else if (plugboleto::BuscaTokenRetornoPlugBoleto(c, ret.sequencialRetorno).isEmpty()) {
+        // As the window's consult: a return never sent has nothing to consult, and keeps its rows.
+        throw Erro(QStringLiteral("Arquivo de Retorno não foi Importado, Verifique!"));
+    }
     const auto cliente = plugboleto::CriaClientePlugBoleto();
-    ImportaArquivoPlugBoleto(c, *cliente, ret, texto);
+    if (!p.somenteConsulta) ImportaArquivoPlugBoleto(c, *cliente, ret, texto);
     resumo.protocolo = plugboleto::BuscaTokenRetornoPlugBoleto(c, ret.sequencialRetorno);
     plugboleto::OpcoesConsultaPlugBoleto opcoes;
     opcoes.progresso = ProgressoConsulta(p.progresso);

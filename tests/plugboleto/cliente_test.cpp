@@ -140,7 +140,6 @@ TEST(ClientePlugBoleto, AHandshakeThatNeverEndsHitsTheConnectLimit) {
 
 TEST(ClientePlugBoleto, CancelEndsTheRequestUnderWaySilently) {
     teste::ServicoDeTeste t;
-    t.cfg.timeoutLeituraMs = 60000;
     t.servico->programar(Rota::Boleto, roteiro(Falha::SemResposta));
     t.servico->aoReter = nullptr; // no time limit runs out here: only the cancel ends the request
     auto cliente = t.cliente();

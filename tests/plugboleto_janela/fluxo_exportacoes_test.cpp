@@ -107,14 +107,15 @@ protected:
         return caminho;
     }
 
-    int importar(const QString& caminho, double retorno, CobrancaResumoImportacao& r,
-                 bool substituir = false) {
+    int importar(const QString& caminho, double retorno, CobrancaResumoImportacao& r, bool substituir = false,
+                 bool somenteConsulta = false) {
         const QByteArray c = caminho.toUtf8();
         CobrancaPedidoImportacao p{};
         p.sequencialRetorno = retorno;
         p.contaCorrente = retorno > 0 ? 0 : kContaPlugBoleto;
-        p.arquivo = c.constData();
+        p.arquivo = somenteConsulta ? nullptr : c.constData();
         p.substituir = substituir ? 1 : 0;
+        p.somenteConsulta = somenteConsulta ? 1 : 0;
         r = {};
         return cobranca_importar_retorno(&p, &r);
     }
@@ -219,6 +220,15 @@ TEST_P(FluxoPelasExportacoes, RecusasEFalhasDoServicoNaoMexemNoRetorno) {
     // Staged lines are replaced only on the caller's word: declined, nothing goes to the service.
     EXPECT_EQ(importar(caminho, retorno, r), 1);
     EXPECT_EQ(servico.servico->pedidos.size(), pedidos);
+    EXPECT_EQ(linhas(), 1);
+
+    // The consult alone: the protocol the return has, no file sent, the same lines again.
+    servico.servico->pedidos.clear();
+    EXPECT_EQ(importar({}, retorno, r, true, true), 0);
+    EXPECT_EQ(r.linhasGravadas, 1);
+    EXPECT_EQ(QString::fromUtf8(r.protocolo), protocolo);
+    EXPECT_FALSE(servico.servico->pedidos.isEmpty());
+    for (const auto& pedido : servico.servico->pedidos) EXPECT_EQ(pedido.metodo, "GET");
     EXPECT_EQ(linhas(), 1);
 
     // The service refuses the file: its answer is shown, the import ends silently, the token stays.
