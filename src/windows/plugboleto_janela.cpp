@@ -226,14 +226,14 @@ void PainelRetornoPlugBoleto::importar() {
                                       int(r.inteiro("CODIGO_BANCO")),
                                       int(r.inteiro("SEQUENCIAL_CONTA_CORRENTE"))};
     const auto cliente = criarCliente();
-    {
-        // The rows are gone once the send starts, whatever the service answers.
-        struct Reabrir {
-            PainelRetornoPlugBoleto& p;
-            ~Reabrir() { p.abrirDataset(); }
-        } reabrir{*this};
+    // The rows are gone once the send starts, whatever the service answers: the grid shows it.
+    try {
         ImportaArquivoPlugBoleto(j_.frame.conexao(), *cliente, ret, texto);
+    } catch (...) {
+        abrirDataset();
+        throw;
     }
+    abrirDataset();
     AtualizaBotoesPlugBoleto(true);
 }
 

@@ -11,6 +11,7 @@
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
 #include "text/windows1252.h"
+#include "windows/plugboleto_janela.h"
 #include "windows/processamento_export.h"
 
 #include <QFile>
@@ -255,5 +256,30 @@ TEST_P(FluxoPelasExportacoes, RecusasEFalhasDoServicoNaoMexemNoRetorno) {
 }
 
 INSTANCIAR_MOTORES(FluxoPelasExportacoes);
+
+// The text the service gets from a file on disk, whatever line ends the file has.
+TEST(TextoArquivoPlugBoleto, CadaLinhaTerminaEmCrLfNaPaginaDoArquivo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const struct {
+        QByteArray bytes;
+        QString texto;
+    } casos[] = {
+        {"A\r\nB\r\n", "A\r\nB\r\n"},
+        {"A\nB", "A\r\nB\r\n"},
+        {"A\r\n\r\nB\n", "A\r\n\r\nB\r\n"},
+        {"\xC7\xE3o\n", QStringLiteral("Ção\r\n")},
+        {"", ""},
+    };
+    for (const auto& caso : casos) {
+        const QString caminho = pasta.filePath("R.RET");
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(caso.bytes);
+        f.close();
+        EXPECT_EQ(TextoArquivoPlugBoleto(caminho), caso.texto) << caso.bytes.toStdString();
+    }
+    EXPECT_THROW(TextoArquivoPlugBoleto(pasta.filePath("NAO_EXISTE.RET")), Erro);
+}
 
 } // namespace
