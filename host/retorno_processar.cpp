@@ -87,6 +87,8 @@ REGISTRAR_COMANDO(
         .ajuda = "--retorno N [--sim|--nao] [--json] [--arquivo CAMINHO] [--servidor S] [--empresa N]\n\n"
                  "Processa as linhas de NORVA_FIN.ARQUIVO_RETORNO do retorno N numa transação:\n"
                  "baixa os títulos, grava movimentos, recebimentos e instruções e o log.\n"
+                 "Retorno de conta do PlugBoleto (PM, PA): as linhas da consulta ao serviço, com os\n"
+                 "valores refeitos a partir do título; sem falhas, o retorno fica \"Processado\".\n"
                  "As confirmações são respondidas por --sim ou --nao (sem elas: não).\n"
                  "--arquivo: o arquivo importado, guardado no retorno e renomeado para .BAK.\n"
                  "--json: totais em JSON numa linha.\n"
