@@ -235,13 +235,16 @@ bool ModeloClientDataset::setData(const QModelIndex& i, const QVariant& v, int r
         if (!(flags(i) & Qt::ItemIsUserCheckable)) return false;
         // The check box writes the row at once, as every post of the dataset does; a refused write
         // leaves the row as the database has it.
+        const int marca = v.toInt() == Qt::Checked ? 1 : 0;
         try {
             if (podeMoverCursor && !podeMoverCursor()) return false;
             PostComReconciliacao(ds_, view_);
             ds_.irPara(i.row());
             ds_.edit();
-            ds_.setCampo(ds_.nomeCampo(campo), v.toInt() == Qt::Checked ? 1 : 0);
+            ds_.setCampo(ds_.nomeCampo(campo), marca);
             PostComReconciliacao(ds_, view_);
+            // A refusal the reconcile dialog skipped or cancelled keeps the stored value.
+            return ds_.linhaAtual() == i.row() && ds_.value(i.row(), campo).toInt() == marca;
         } catch (const Erro& e) {
             ds_.cancel();
             dialogs().mensagem(e.mensagem(), erro);
@@ -250,7 +253,6 @@ bool ModeloClientDataset::setData(const QModelIndex& i, const QVariant& v, int r
             ds_.cancel();
             return false;
         }
-        return true;
     }
     if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable)) return false;
     try {

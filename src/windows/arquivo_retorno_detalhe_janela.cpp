@@ -1090,6 +1090,10 @@ bool TF_ArquivoRetornoDetalheJanela::resolverPendencias(bool podeCancelar) {
         // Only display values changed (totals, account name): nothing to write.
         r.cancel();
     }
+    // The date box shows what the row now holds, so a discarded date is not offered again by the closing
+    // steps that follow.
+    if (r.ativo() && r.linhaAtual() >= 0 && r.estado() == ClientDataset::Estado::Navegacao)
+        edtData->setDateTime(r.campo("DATA").toDateTime());
     return true;
 }
 

@@ -13,15 +13,23 @@
 #include "windows/arquivo_retorno_titulo.h"
 
 #include "components/num_edit.h"
+#include "components/reconcilia.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -64,9 +72,17 @@ protected:
         con = teste::conectar(inst);
         dialogos = std::make_shared<DialogsRoteiro>();
         antes = instalarDialogs(dialogos);
+        // A refused write never opens the real reconcile dialog here: the test's answer is taken.
+        perguntaAntes = definirPerguntaReconciliacao([this](ErroReconciliacao& e, QWidget*) {
+            reconciliacoes << e.mensagem;
+            return respostaReconciliacao;
+        });
         ASSERT_TRUE(pasta.isValid());
     }
-    void TearDown() override { instalarDialogs(antes); }
+    void TearDown() override {
+        definirPerguntaReconciliacao(perguntaAntes);
+        instalarDialogs(antes);
+    }
 
     QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
         Consulta q(*con, sql);
@@ -138,10 +154,46 @@ protected:
         return r;
     }
 
+    // Statements the test installation does not run by itself (triggers).
+    void ddl(const QString& sql) {
+        QSqlQuery q(con->db());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    // Updates of staged lines that set `condicao` are refused by the database, as a constraint would.
+    void recusarAtualizacao(const QString& condicao) {
+        if (motor() == Motor::SQLite) {
+            ddl("CREATE TRIGGER NORVA_FIN.TG_TESTE_RECUSA BEFORE UPDATE ON ARQUIVO_RETORNO WHEN " + condicao +
+                " BEGIN SELECT RAISE(ABORT, 'linha recusada'); END");
+        } else {
+            ddl("CREATE FUNCTION norva_fin.tg_teste_recusa() RETURNS TRIGGER LANGUAGE plpgsql AS"
+                " $$ BEGIN IF " +
+                condicao + " THEN RAISE EXCEPTION 'linha recusada'; END IF; RETURN NEW; END; $$");
+            ddl("CREATE TRIGGER tg_teste_recusa BEFORE UPDATE ON norva_fin.arquivo_retorno"
+                " FOR EACH ROW EXECUTE FUNCTION norva_fin.tg_teste_recusa()");
+        }
+    }
+    // The rights the host routines give the connection's user (null: no value).
+    void direitos(QVariant inserir, QVariant excluir) {
+        const QString usuario =
+            valor("SELECT " + con->dialeto().rotina("NORVA.PKG_NORVA.GET_USUARIO") + "() AS U").toString();
+        executar("DELETE FROM NORVA.DIREITO_USUARIO WHERE USUARIO = :U", {{"U", usuario}});
+        auto n = [](const QVariant& v) { return v.isValid() ? v : Consulta::nulo(QMetaType::Int); };
+        executar("INSERT INTO NORVA.DIREITO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE)"
+                 " VALUES (:U, :I, 0, :D)",
+                 {{"U", usuario}, {"I", n(inserir)}, {"D", n(excluir)}});
+    }
+    bool exibida(const QString& texto) const {
+        return std::any_of(dialogos->exibidas.begin(), dialogos->exibidas.end(),
+                           [&](const auto& e) { return e.texto == texto; });
+    }
+
     teste::Instalacao inst;
     std::unique_ptr<Conexao> con;
     std::shared_ptr<DialogsRoteiro> dialogos;
     std::shared_ptr<Dialogs> antes;
+    PerguntaReconciliacao perguntaAntes;
+    QStringList reconciliacoes;
+    TReconcileAction respostaReconciliacao = TReconcileAction::raCancel;
     QTemporaryDir pasta;
 };
 
@@ -441,6 +493,14 @@ TEST_P(JanelasEstados, IgnorarExcluirEAtencao) {
     EXPECT_TRUE(listados.contains(semLinhas));
     EXPECT_TRUE(listados.contains(excluidas));
     EXPECT_FALSE(listados.contains(semConta));
+    EXPECT_EQ(a.rodape->text(), QStringLiteral("Registros: %1").arg(listados.size()));
+    // Only exit on its tool bar.
+    for (QWidget* b : std::initializer_list<QWidget*>{a.B_Novo, a.B_Altera, a.btnIgnorado, a.B_Exclui,
+                                                      a.B_Localiza, a.B_Print})
+        EXPECT_FALSE(b->isVisibleTo(&a)) << b->objectName().toStdString();
+    EXPECT_TRUE(a.B_Sair->isVisibleTo(&a));
+    salvarImagem(a, "janela_retorno_atencao.png");
+    a.hide();
 
     // All lines excluded: ignored, the log takes the count, the row stays "Excluída".
     dialogos->respostas << BotaoSim;
@@ -479,6 +539,147 @@ TEST_P(JanelasEstados, IgnorarExcluirEAtencao) {
     EXPECT_THROW(reg->B_LocalizaClick(), Abort);
     EXPECT_EQ(dialogos->exibidas.last().texto,
               QStringLiteral("A Data Inicial não poderá ser maior que a Data Final! Por favor, verifique! "));
+}
+
+// The tool bar, menus and rights come from the list base: the register's visible delete is btnIgnorado,
+// it follows the delete right, and the base's own delete stays hidden.
+TEST_P(JanelasEstados, RegistroSobreABaseDeListas) {
+    const qint64 r = novoRetorno();
+    struct Caso {
+        const char* nome;
+        QVariant inserir, excluir;
+        bool novo, ignorar;
+    };
+    const Caso casos[] = {
+        {"sem valores", {}, {}, true, true},
+        {"exclusão proibida", 0, 1, true, false},
+        {"inclusão proibida, 2 não proíbe", 1, 2, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        direitos(c.inserir, c.excluir);
+        auto reg = registro(237, r);
+        EXPECT_EQ(reg->B_Novo->isEnabled(), c.novo);
+        EXPECT_EQ(reg->Novo1->isEnabled(), c.novo);
+        EXPECT_TRUE(reg->B_Altera->isEnabled());
+        EXPECT_TRUE(reg->B_Print->isEnabled());
+        EXPECT_EQ(reg->btnIgnorado->isEnabled(), c.ignorar);
+        EXPECT_TRUE(reg->btnIgnorado->isVisibleTo(reg.get()));
+        EXPECT_EQ(reg->btnIgnorado->text(), QStringLiteral("&Exclui"));
+        EXPECT_FALSE(reg->B_Exclui->isVisibleTo(reg.get()));
+        // One action per key: Ctrl+Del is the grid menu's "&Exclui", which ignores first.
+        EXPECT_EQ(reg->Exclui2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        EXPECT_TRUE(reg->Exclui1->shortcut().isEmpty());
+        EXPECT_EQ(reg->Localizar1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        // The grid and the list's cursor move together.
+        ASSERT_EQ(reg->DtvRetorno->model(), reg->Main_DTS);
+        EXPECT_EQ(reg->DtvRetorno->currentIndex().row(), reg->Main_CDS.linhaAtual());
+    }
+    // An empty list leaves nothing to edit, print or ignore.
+    auto reg = registro(237, r);
+    reg->nedtCodBanco->setValue(1);
+    reg->B_LocalizaClick();
+    EXPECT_TRUE(reg->Main_CDS.vazio());
+    EXPECT_FALSE(reg->B_Altera->isEnabled());
+    EXPECT_FALSE(reg->B_Print->isEnabled());
+    EXPECT_FALSE(reg->btnIgnorado->isEnabled());
+    EXPECT_FALSE(reg->Imprime1->isEnabled());
+}
+
+// Closing the detail window with a changed return asks; the answer decides, and nothing is dropped
+// silently.
+TEST_P(JanelasEstados, FecharComAlteracoes) {
+    struct Caso {
+        const char* nome;
+        int resposta;
+        bool fecha, grava;
+    };
+    const Caso casos[] = {
+        {"grava", BotaoSim, true, true},
+        {"descarta", BotaoNao, true, false},
+        {"continua", BotaoCancelar, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 r = novoRetorno();
+        auto reg = registro(237, r);
+        const QDateTime antes =
+            valor("SELECT DATA FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                .toDateTime();
+        TF_ArquivoRetornoDetalheJanela d(*reg);
+        d.FormShow();
+        d.show();
+        const QDateTime nova = d.edtData->dateTime().addDays(-3);
+        d.edtData->setDateTime(nova);
+        dialogos->exibidas.clear();
+        dialogos->respostas << c.resposta;
+        d.close();
+        EXPECT_TRUE(exibida(QStringLiteral("Deseja gravar os dados alterados ?")));
+        EXPECT_EQ(d.isVisible(), !c.fecha);
+        const QDateTime gravada =
+            valor("SELECT DATA FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                .toDateTime();
+        EXPECT_EQ(gravada.date(), (c.grava ? nova : antes).date());
+        if (c.fecha) {
+            // The register's own closing steps ask nothing more.
+            dialogos->exibidas.clear();
+            d.concluirFechamento();
+            EXPECT_FALSE(exibida(QStringLiteral("Deseja gravar os dados alterados ?")));
+            EXPECT_EQ(reg->Main_CDS.estado(), ClientDataset::Estado::Navegacao);
+        } else {
+            // Still open with the change; closing again and saving writes it.
+            EXPECT_EQ(d.edtData->dateTime(), nova);
+            dialogos->respostas << BotaoSim;
+            d.close();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(valor("SELECT DATA FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                          .toDateTime()
+                          .date(),
+                      nova.date());
+            d.concluirFechamento();
+        }
+    }
+}
+
+// A write the database refuses in the middle of a correction leaves every line as the database has it:
+// no line half excluded, no tick shown that was not stored.
+TEST_P(JanelasEstados, RecusaDoBancoNaoDeixaLinhaPelaMetade) {
+    const qint64 titulo = titulosAbertos(1).first();
+    const qint64 r = novoRetorno();
+    linhas(r, {{2, titulo}, {3, titulo}, {4, titulo}});
+    executar("UPDATE NORVA_FIN.ARQUIVO_RETORNO SET SELECIONA = 1 WHERE SEQUENCIAL_RETORNO = :R AND LINHA < 4",
+             {{"R", r}});
+    recusarAtualizacao("(NEW.LINHA = 3 AND NEW.EXCLUIDO = 1) OR (NEW.LINHA = 4 AND NEW.SELECIONA = 1)");
+    auto reg = registro(237, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    ASSERT_TRUE(d.btnExcluir->isEnabled());
+    dialogos->respostas << BotaoSim;
+    d.btnExcluir->click();
+    EXPECT_TRUE(std::any_of(dialogos->exibidas.begin(), dialogos->exibidas.end(), [](const auto& e) {
+        return e.tipo == erro && e.texto.contains(QStringLiteral("linha recusada"));
+    }));
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", " AND EXCLUIDO = 1", r), 0);
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", " AND SELECIONA = 1", r), 2);
+    ASSERT_EQ(d.cdsRetorno.rowCount(), 3);
+    EXPECT_EQ(d.cdsRetorno.estado(), ClientDataset::Estado::Navegacao);
+    for (int i = 0; i < 3; ++i) {
+        d.cdsRetorno.irPara(i);
+        EXPECT_EQ(d.cdsRetorno.inteiro("EXCLUIDO"), 0);
+        EXPECT_EQ(d.cdsRetorno.inteiro("SELECIONA"), d.cdsRetorno.inteiro("LINHA") < 4 ? 1 : 0);
+    }
+
+    // The check box: the refusal goes to the reconcile dialog, and a cancelled tick is not shown.
+    ASSERT_TRUE(d.cdsRetorno.localizar("LINHA", 4));
+    const int linha4 = d.cdsRetorno.linhaAtual();
+    EXPECT_FALSE(
+        d.modeloRetorno->setData(d.modeloRetorno->index(linha4, 0), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_EQ(reconciliacoes.size(), 1);
+    EXPECT_TRUE(reconciliacoes.first().contains(QStringLiteral("linha recusada")));
+    EXPECT_EQ(d.modeloRetorno->index(linha4, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(d.cdsRetorno.estado(), ClientDataset::Estado::Navegacao);
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", " AND SELECIONA = 1", r), 2);
+    d.concluirFechamento();
 }
 
 INSTANCIAR_MOTORES(JanelasEstados);
