@@ -130,6 +130,7 @@ void ModeloClientDataset::mudou(int mudanca, int linha) {
 }
 
 void ModeloClientDataset::acompanhar(QAbstractItemView* view) {
+    if (view_ == view && view->model() == this) return; // already following this grid
     view_ = view;
     view->setModel(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

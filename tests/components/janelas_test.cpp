@@ -545,4 +545,55 @@ TEST(TReconcileErrorForm, LegendasEAcoes) {
     EXPECT_EQ(semConflito.acao(), TReconcileAction::raAbort);
 }
 
+// Chosen columns: captions, display formats, a check box written through the dataset (a refused tick is
+// not shown), and whole-row colours with the selection colour.
+TEST_P(Janelas, ColunasEscolhidasFormatosEMarca) {
+    inserir(1, "Primeira", 1);
+    inserir(2, "Segunda", 0);
+    Lista l(con.get());
+    l.Main_DTS->definirColunas({{"TOTAL", "Marca", FormatoColuna::Marca},
+                                {"NOME", "Nome do cliente", FormatoColuna::Texto, 200},
+                                {"TOTAL", "Total", FormatoColuna::Dinheiro},
+                                {"ID", "Código", FormatoColuna::Inteiro}});
+    prepararGrid(l.grade, l.Main_DTS);
+    QAbstractItemModel* m = l.grade->model();
+    // Captions are there before the list opens, and each column is at least as wide as its caption.
+    ASSERT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nome do cliente");
+    EXPECT_GE(l.grade->columnWidth(1), 200);
+    EXPECT_GT(l.grade->columnWidth(0), l.grade->fontMetrics().horizontalAdvance("Marca"));
+    l.FormShow();
+    EXPECT_EQ(m->index(0, 2).data().toString(), "R$ 1,00");
+    EXPECT_EQ(m->index(0, 3).data().toString(), "1");
+    EXPECT_EQ(m->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(m->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(m->index(0, 0).data().isValid());
+    EXPECT_EQ(ModeloClientDataset::formatar(-2.5, FormatoColuna::Dinheiro), "R$ - 2,50");
+    EXPECT_EQ(ModeloClientDataset::formatar(1234.5, FormatoColuna::Valor), "1.234,50");
+    EXPECT_EQ(
+        ModeloClientDataset::formatar(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)), FormatoColuna::DataHora),
+        "05/03/2024 08:09:10");
+
+    // The check box takes clicks only when allowed, and writes the row at once.
+    EXPECT_FALSE(m->flags(m->index(1, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    l.Main_DTS->definirMarcaEditavel(true);
+    EXPECT_TRUE(m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    Consulta q(*con, "SELECT TOTAL FROM NORVA.TESTE_JANELA WHERE ID = 2");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.valor(0).toInt(), 1);
+    EXPECT_EQ(l.Main_CDS->estado(), ClientDataset::Estado::Navegacao);
+
+    // Row colours: the rule's text colour, the selection colour on the selected row.
+    DelegateCores cores(
+        [&](int linha, bool sel) -> CoresLinha {
+            if (sel) return {Qt::white, corSelecao()};
+            return {l.Main_DTS->textoExibido(linha, "ID") == "2" ? QColor(Qt::red) : QColor(Qt::black), {}};
+        },
+        nullptr);
+    EXPECT_EQ(cores.cores(1, false).texto, QColor(Qt::red));
+    EXPECT_EQ(cores.cores(0, true).fundo, QColor(10, 36, 106));
+}
+
 INSTANCIAR_MOTORES(Janelas);

@@ -682,6 +682,45 @@ TEST_P(JanelasEstados, RecusaDoBancoNaoDeixaLinhaPelaMetade) {
     d.concluirFechamento();
 }
 
+// The detail base: "&Novo" runs the show handler again, which saves the return and loads a new one;
+// "&Grava" (Ctrl+S) saves and closes; Enter moves to the next control.
+TEST_P(JanelasEstados, DetalheSobreABaseDeDetalhe) {
+    const qint64 r = novoRetorno();
+    auto reg = registro(237, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.edtData->setFocus();
+    QTest::keyClick(d.edtData, Qt::Key_Return);
+    EXPECT_FALSE(d.edtData->hasFocus());
+    EXPECT_TRUE(d.isVisible());
+
+    const QDateTime nova = d.edtData->dateTime().addDays(-1);
+    d.edtData->setDateTime(nova);
+    ASSERT_TRUE(d.B_Novo->isEnabled());
+    d.B_Novo->click();
+    EXPECT_EQ(valor("SELECT DATA FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                  .toDateTime()
+                  .date(),
+              nova.date());
+    ASSERT_EQ(reg->Main_CDS.estado(), ClientDataset::Estado::Insercao);
+    const qint64 novo = reg->Main_CDS.inteiro("SEQUENCIAL_RETORNO");
+    EXPECT_NE(novo, r);
+    EXPECT_EQ(qint64(d.frame.registro.SEQUENCIAL_RETORNO), novo);
+    EXPECT_TRUE(d.DBEContaCorrente->isEnabled());
+    EXPECT_TRUE(d.isVisible());
+
+    EXPECT_EQ(d.Grava1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    d.Grava1->trigger();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(valor("SELECT NOME_ARQUIVO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", novo}})
+                  .toString(),
+              QStringLiteral("."));
+    d.concluirFechamento();
+    EXPECT_EQ(reg->Main_CDS.estado(), ClientDataset::Estado::Navegacao);
+}
+
 INSTANCIAR_MOTORES(JanelasEstados);
 
 } // namespace
