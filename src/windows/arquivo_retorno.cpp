@@ -69,7 +69,11 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Conexao& conexao, QWidget* parent)
     SetarParametroMainQuery();
 }
 
-TF_ArquivoRetorno::~TF_ArquivoRetorno() = default;
+TF_ArquivoRetorno::~TF_ArquivoRetorno() {
+    // The grid's row colours ask this window; the grid goes before the base closes the list under it.
+    delete DtvRetorno;
+    DtvRetorno = nullptr;
+}
 
 void TF_ArquivoRetorno::montar() {
     // The base's delete stays hidden; "&Exclui" on the bar ignores first and then presses it.
