@@ -40,8 +40,8 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Conexao& conexao, QWidget* parent)
     : TCF_EntryGrid7(parent, &conexao), Main_CDS(*TCF_EntryGrid7::Main_CDS), c_(conexao) {
     setWindowTitle(QStringLiteral("Arquivo de Retorno"));
     Main_CDS.definirSql(sqlListaRetornos(conexao.dialeto()));
+    // Written back to the return row; which columns, and by which key, the flags say once it opens.
     Main_CDS.definirTabelaAtualizacao("NORVA_FIN.RETORNO", {"SEQUENCIAL_RETORNO"});
-    Main_CDS.definirSomenteLeitura(kNaoGravados);
     for (const char* c : {"SEQUENCIAL_RETORNO", "CODIGO_BANCO", "CODIGO_EMPRESA", "SEQUENCIAL_CONTA_CORRENTE",
                           "EXCLUIDO", "PROCESSADO", "REGISTROS_IMPORTADOS", "REGISTROS_REJEITADOS",
                           "REGISTROS_EXCLUIDOS", "TOTAL_REGISTROS"})
@@ -233,6 +233,13 @@ int TF_ArquivoRetorno::codigoBanco() const {
 
 QString TF_ArquivoRetorno::nomeBanco() const {
     return lblBanco->text();
+}
+
+void TF_ArquivoRetorno::Main_CDSAfterOpen() {
+    TCF_EntryGrid7::Main_CDSAfterOpen();
+    // Joined and summed columns are never written; the row is found by its key alone.
+    SetFlagField(Main_CDS, kNaoGravados, {});
+    SetFlagKey(Main_CDS, {"SEQUENCIAL_RETORNO"});
 }
 
 void TF_ArquivoRetorno::AtualizaBotoes() {

@@ -65,6 +65,7 @@ public:
 
     void FormShow() override;
     void AtualizaBotoes() override;
+    void Main_CDSAfterOpen() override;
     void SetarParametroMainQuery();
     void B_LocalizaClick();
     bool VisualizaAtencao();
