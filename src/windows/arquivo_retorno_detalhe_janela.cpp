@@ -1,4 +1,5 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
+#include "windows/importa_componente.h"
 #include "windows/plugboleto_janela.h"
 
 #include "components/exporta_grid.h"
@@ -171,10 +172,7 @@ TF_ArquivoRetornoDetalheJanela::TF_ArquivoRetornoDetalheJanela(TF_ArquivoRetorno
         return p->Open(sql, 6, 1, 0, pgWordSearch);
     };
     executarTitulo = [](TF_ArquivoRetornoDetalheTitulo& t) { t.exec(); };
-    ImportaRetornoComponente = [](TF_ArquivoRetornoDetalheJanela&) {
-        throw Erro(
-            QStringLiteral("A importação pelo componente de cobrança não está disponível nesta instalação."));
-    };
+    ImportaRetornoComponente = [](TF_ArquivoRetornoDetalheJanela& j) { j.importarPeloComponente(); };
     importarPlugBoleto = [](TF_ArquivoRetornoDetalheJanela& j) { j.painelPlugBoleto->importar(); };
 
     // Staging dataset events besides the frame's own (after insert, before post).
@@ -713,6 +711,39 @@ void TF_ArquivoRetornoDetalheJanela::ImportaRetornoRotinaBanco() {
     } catch (const ErroCarregandoDll&) {
         dialogs().mensagem(QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!"), erro);
     }
+}
+
+void TF_ArquivoRetornoDetalheJanela::importarPeloComponente() {
+    Conexao& c = frame.conexao();
+    const auto conta = lerContaComponente(c, reg().numero("SEQUENCIAL_CONTA_CORRENTE"));
+    if (!conta) throw Erro(QStringLiteral("Conta Corrente não encontrada! "));
+    ContextoImportacaoComponente contexto(frame);
+    contexto.qryContaCorrente = *conta;
+    contexto.DiretorioRetorno = F_ArquivoRetorno.DiretorioRetorno;
+    contexto.codigoBanco = F_ArquivoRetorno.codigoBanco();
+    contexto.nomeBanco = F_ArquivoRetorno.nomeBanco();
+    contexto.PROCESSADO = reg().numero("PROCESSADO");
+    contexto.habilitarProcessamento = [this](bool h) {
+        B_ProcessarRetorno->setEnabled(h);
+        btnExcluir->setEnabled(h);
+    };
+    contexto.aposRegistroLog = [this] {
+        // cdsLogAfterPost: the register row shows the new totals (display only).
+        reg().edit();
+        reg().setCampo("REGISTROS_IMPORTADOS", 0);
+        reg().setCampo("REGISTROS_REJEITADOS", 0);
+        reg().setCampo("TOTAL_REGISTROS", 0);
+        mostrarArquivoDoLog();
+    };
+    ocupado_ = true;
+    try {
+        cobranca::ImportaRetornoComponente(contexto);
+    } catch (...) {
+        ocupado_ = false;
+        cdsRetorno.cancel();
+        throw;
+    }
+    ocupado_ = false;
 }
 
 void TF_ArquivoRetornoDetalheJanela::AtualizaDataBaixaTitulos() {

@@ -131,6 +131,8 @@ private:
     void sincronizarFrame();
     void abrirErros();
     void mostrarArquivoDoLog();
+    // The import of an account whose files the outside collection component reads.
+    void importarPeloComponente();
     // The data control's closing question; false when the window must stay open.
     bool resolverPendencias(bool podeCancelar);
     void gravarRegistro(); // post and apply the register row, then back into edit

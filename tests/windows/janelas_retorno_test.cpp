@@ -12,6 +12,7 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
 #include "windows/arquivo_retorno_titulo.h"
 
+#include "componente/componente_falso.h"
 #include "components/num_edit.h"
 #include "components/reconcilia.h"
 
@@ -469,6 +470,52 @@ TEST_P(JanelasEstados, SegundaImportacaoReescreveOLog) {
         return e.texto == QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
     }));
     EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 2);
+    d.concluirFechamento();
+}
+
+// An account read by the outside collection component goes through it, not through the bank's reader;
+// without the component installed the import stops with its message and the staged lines stay.
+TEST_P(JanelasEstados, ImportacaoPeloComponenteDeCobranca) {
+    const QList<qint64> titulos = titulosAbertos(2);
+    executar("UPDATE NORVA_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+    const QString arquivo = arquivoBradesco("CB030101.RET", {detalheBradesco(1, titulos[0], 6, 100, 2)});
+    const qint64 r = novoRetorno();
+    auto reg = registro(237, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+
+    auto historico = std::make_shared<teste_componente::Historico>();
+    std::vector<teste_componente::OcorrenciaFalsa> ocorrencias(2);
+    for (int i = 0; i < 2; ++i) {
+        ocorrencias[i].controle =
+            QStringLiteral("0000000001") + QString::number(titulos[i]).rightJustified(15, u'0');
+        ocorrencias[i].conta = QStringLiteral("12345");
+        ocorrencias[i].nossoNumero = QStringLiteral("0");
+        ocorrencias[i].pago = 10.5 * (i + 1);
+    }
+    {
+        teste_componente::ComponenteRegistrado registrado([&] {
+            return std::make_unique<teste_componente::ComponenteFalso>(historico, ocorrencias, QString());
+        });
+        dialogos->arquivos << arquivo;
+        d.B_ImportarArquivoClick();
+    }
+    EXPECT_EQ(historico->arquivo, QStringLiteral("CB030101.RET"));
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 2);
+    EXPECT_EQ(valor("SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.ARQUIVO_RETORNO"
+                    " WHERE SEQUENCIAL_RETORNO = :R AND VALOR_PAGO > 20",
+                    {{"R", r}})
+                  .toLongLong(),
+              titulos[1]);
+    EXPECT_EQ(contar("NORVA_FIN.LOG_RETORNO", "", r), 1);
+    EXPECT_TRUE(d.B_ProcessarRetorno->isEnabled());
+
+    // Nothing registered: the error, and the two lines of the first import stay.
+    dialogos->respostas << BotaoSim;
+    dialogos->arquivos << arquivo;
+    EXPECT_THROW(d.B_ImportarArquivoClick(), Erro);
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 2);
+    EXPECT_FALSE(d.ocupado());
     d.concluirFechamento();
 }
 
