@@ -23,6 +23,15 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Conexao& conexao)
 
 TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() = default;
 
+void TF_ArquivoRetornoDetalhe::gravarLinhaRetorno(double titulo, double conta) {
+    const bool comObservacao = !cdsRetorno.texto("OBS_IMPORTACAO").isEmpty();
+    cdsRetorno.post();
+    ++estatistica.linhasGravadas;
+    if (comObservacao) ++estatistica.comObservacao;
+    if (titulo > 0) ++estatistica.titulosEncontrados;
+    if (conta > 0) ++estatistica.contasEncontradas;
+}
+
 int TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString& Msg, int tipoMensagem) {
     return dialogs().mensagem(Msg, tipoMensagem);
 }

@@ -69,6 +69,8 @@ public:
 
     // Opens cdsRetorno empty or with the staged lines of registro.SEQUENCIAL_RETORNO.
     void abrirRetorno();
+    // Posts the current cdsRetorno line and counts it in `estatistica` with what it found.
+    void gravarLinhaRetorno(double titulo, double conta);
 
     // Message box.
     int ExibeMensagem(const QString& Msg, int tipoMensagem);

@@ -53,14 +53,7 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
                            : std::find(d.ocorrenciasQueLiquidam.begin(), d.ocorrenciasQueLiquidam.end(),
                                        l.ocorrencia) != d.ocorrenciasQueLiquidam.end();
     if (liquida) ds.setCampo("EXECUTA_MOV_BANCARIO", 1);
-    const bool comObservacao = !ds.texto("OBS_IMPORTACAO").isEmpty();
-    ds.post();
-
-    EstatisticaImportacao& s = f.estatistica;
-    ++s.linhasGravadas;
-    if (comObservacao) ++s.comObservacao;
-    if (titulo > 0) ++s.titulosEncontrados;
-    if (conta > 0) ++s.contasEncontradas;
+    f.gravarLinhaRetorno(titulo, conta);
 }
 
 } // namespace

@@ -110,14 +110,7 @@ void gravarOcorrencia(ContextoImportacaoComponente& c, const OcorrenciaCobranca&
     ds.setCampo("LINHA", indice + 1);
     ds.setCampo("EXECUTA_RET_INSTRUCAO", 1);
     if (o.Pagamento()) ds.setCampo("EXECUTA_MOV_BANCARIO", 1);
-    const bool comObservacao = !ds.texto("OBS_IMPORTACAO").isEmpty();
-    ds.post();
-
-    EstatisticaImportacao& s = f.estatistica;
-    ++s.linhasGravadas;
-    if (comObservacao) ++s.comObservacao;
-    if (titulo > 0) ++s.titulosEncontrados;
-    if (chaveConta > 0) ++s.contasEncontradas;
+    f.gravarLinhaRetorno(titulo, chaveConta);
 }
 
 void excluirLinhasAnteriores(TF_ArquivoRetornoDetalhe& f) {
