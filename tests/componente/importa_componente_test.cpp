@@ -86,17 +86,8 @@ protected:
     }
     void TearDown() override { instalarDialogs(dialogosAntes); }
 
-    QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-        return q.next() ? q.valor(0) : QVariant();
-    }
-    void executar(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-    }
+    QVariant valor(const QString& sql, teste::Parametros b = {}) { return teste::valor(*con, sql, b); }
+    void executar(const QString& sql, teste::Parametros b = {}) { teste::executar(*con, sql, b); }
     // DDL no engine prepares, run as it is.
     void ddl(const QString& sql) {
         QSqlQuery q(con->db());

@@ -4,6 +4,7 @@
 #include "../plugboleto/apoio_plugboleto.h"
 #include "cobranca/exports.h"
 #include "cobranca/retorno.h"
+#include "detalhe_servico.h"
 #include "library/biblioteca.h"
 #include "plugboleto/configuracao_plugboleto.h"
 #include "session/configuracao.h"
@@ -24,21 +25,6 @@ using plugboleto::ConfiguracaoPlugBoleto;
 namespace {
 
 constexpr int kContaPlugBoleto = 10;
-
-// A CNAB 400 detail as the stand-in reads it: nosso número (71-82), occurrence (109-110), its date
-// (111-116), document (117-126), paid amount (254-266), credit date (296-301).
-QString detalhe(const QString& nossoNumero, int ocorrencia, qint64 pagoCentavos) {
-    QString s(400, u' ');
-    auto em = [&](int de, const QString& t) { s.replace(de - 1, t.size(), t); };
-    em(1, "1");
-    em(71, nossoNumero.rightJustified(12, u'0'));
-    em(109, QString::number(ocorrencia).rightJustified(2, u'0'));
-    em(111, "150324");
-    em(117, ("NF" + nossoNumero).leftJustified(10, u' '));
-    em(254, QString::number(pagoCentavos).rightJustified(13, u'0'));
-    em(296, "180324");
-    return s;
-}
 
 class FluxoPelasExportacoes : public teste::BancoTeste {
 protected:
@@ -71,12 +57,7 @@ protected:
         DBSyncXE(nullptr, nullptr, inst.textoConexao(1).toLatin1().constData());
     }
 
-    QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-        return q.next() ? q.valor(0) : QVariant();
-    }
+    QVariant valor(const QString& sql, teste::Parametros b = {}) { return teste::valor(*con, sql, b); }
 
     // Open titles of the service's account with a bank number: key, number and open value.
     struct Titulo {
@@ -135,8 +116,8 @@ TEST_P(FluxoPelasExportacoes, ImportaConsultaEProcessaSemJanela) {
     // Two settlements the service conciliates; a rejected entry it does not, of a title of the
     // installation all the same.
     const QString caminho =
-        arquivo({detalhe(t[0].numero, 6, t[0].abertoCentavos), detalhe(t[1].numero, 6, t[1].abertoCentavos),
-                 detalhe(t[2].numero, 3, 0)});
+        arquivo({detalheServico(t[0].numero, 6, t[0].abertoCentavos),
+                 detalheServico(t[1].numero, 6, t[1].abertoCentavos), detalheServico(t[2].numero, 3, 0)});
     // Import: no question (nothing staged yet). Processing: "Sim".
     carregarBiblioteca({BotaoSim});
 
@@ -197,7 +178,7 @@ TEST_P(FluxoPelasExportacoes, ImportaConsultaEProcessaSemJanela) {
 TEST_P(FluxoPelasExportacoes, RecusasEFalhasDoServicoNaoMexemNoRetorno) {
     const QList<Titulo> t = titulosAbertos(1);
     ASSERT_EQ(t.size(), 1);
-    const QString caminho = arquivo({detalhe(t[0].numero, 6, t[0].abertoCentavos)});
+    const QString caminho = arquivo({detalheServico(t[0].numero, 6, t[0].abertoCentavos)});
     // First import: no question. Second: "Não" to replacing the staged lines.
     carregarBiblioteca({BotaoNao});
     CobrancaResumoImportacao r{};

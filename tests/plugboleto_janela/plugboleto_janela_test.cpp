@@ -2,6 +2,7 @@
 // of the service, on both engines: sending a file, consulting it twice, the marks, deleting marked rows,
 // and the actions of each state.
 #include "../plugboleto/apoio_plugboleto.h"
+#include "detalhe_servico.h"
 #include "session/consulta.h"
 #include "session/utilitarios.h"
 #include "support/banco_teste.h"
@@ -26,21 +27,6 @@ using namespace cobranca;
 
 namespace {
 
-// A CNAB 400 detail as the stand-in reads it: nosso número (71-82), occurrence (109-110), date (111-116),
-// document (117-126), paid amount (254-266).
-QString detalhe(const QString& nossoNumero, int ocorrencia, qint64 pago) {
-    QString s(400, u' ');
-    auto em = [&](int de, const QString& t) { s.replace(de - 1, t.size(), t); };
-    em(1, "1");
-    em(71, nossoNumero.rightJustified(12, u'0'));
-    em(109, QString::number(ocorrencia).rightJustified(2, u'0'));
-    em(111, "150324");
-    em(117, ("NF" + nossoNumero).leftJustified(10, u' '));
-    em(254, QString::number(pago).rightJustified(13, u'0'));
-    em(296, "180324");
-    return s;
-}
-
 class PainelPlugBoleto : public teste::BancoTeste {
 protected:
     void SetUp() override {
@@ -56,12 +42,7 @@ protected:
     }
     void TearDown() override { instalarDialogs(antes); }
 
-    QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-        return q.next() ? q.valor(0) : QVariant();
-    }
+    QVariant valor(const QString& sql, teste::Parametros b = {}) { return teste::valor(*con, sql, b); }
     qint64 novoRetorno() {
         const qint64 r = qint64(ProximoSequencial(*con, "NORVA_FIN.SQ_RETORNO"));
         Consulta q(*con,
@@ -139,8 +120,8 @@ TEST_P(PainelPlugBoleto, ImportaConsultaMarcaEExclui) {
     EXPECT_EQ(servico.servico->pedidos.size(), pedidos);
 
     // The send: the token stored, the consult enabled.
-    const QString caminho =
-        arquivo({detalhe("7001", 2, 0), detalhe("7002", 6, 12345), detalhe("7003", 2, 0)});
+    const QString caminho = arquivo(
+        {detalheServico("7001", 2, 0), detalheServico("7002", 6, 12345), detalheServico("7003", 2, 0)});
     dialogos->arquivos << caminho;
     d.B_ImportarArquivoClick();
     const QString token =
@@ -240,7 +221,8 @@ TEST_P(PainelPlugBoleto, ImportaConsultaEProcessa) {
     preparar(d);
     d.FormShow();
     PainelRetornoPlugBoleto& p = *d.painelPlugBoleto;
-    dialogos->arquivos << arquivo({detalhe("8001", 2, 0), detalhe("8002", 6, 10000), detalhe("8003", 2, 0)});
+    dialogos->arquivos << arquivo(
+        {detalheServico("8001", 2, 0), detalheServico("8002", 6, 10000), detalheServico("8003", 2, 0)});
     d.B_ImportarArquivoClick();
     p.B_ConsultaRetornoPlugBoleto->click();
     ASSERT_EQ(p.CDS_RetornoPlugBoleto.rowCount(), 3);
@@ -285,7 +267,7 @@ TEST_P(PainelPlugBoleto, ConsultaQueFalhaDeixaORotuloEConsultarDesabilitado) {
     preparar(d);
     d.FormShow();
     PainelRetornoPlugBoleto& p = *d.painelPlugBoleto;
-    dialogos->arquivos << arquivo({detalhe("7001", 2, 0)});
+    dialogos->arquivos << arquivo({detalheServico("7001", 2, 0)});
     d.B_ImportarArquivoClick();
     ASSERT_TRUE(p.B_ConsultaRetornoPlugBoleto->isEnabled());
     plugboleto::ServicoSimulado::Roteiro falha;

@@ -157,12 +157,13 @@ TEST_P(ProcessamentoPlugBoleto, EfeitosDeUmaLinha) {
                 .bind("d", caso.dataDesconto)
                 .bind("t", qlonglong(chave))
                 .exec();
-        if (caso.instrucaoExistente)
+        if (caso.instrucaoExistente) {
             fx::inserir(c, "NORVA_FIN.INSTRUCAO_TITULO",
                         {{"SEQUENCIAL_INSTRUCAO_RECEBER", fx::proximo(c, "NORVA_FIN.SQ_INSTRUCAO_TITULO")},
                          {"DATA", QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
                          {"CODIGO_INSTRUCAO_COBRANCA", caso.ocorrencia},
                          {"SEQUENCIAL_TITULO_RECEBER", chave}});
+        }
         const qint64 retorno = fx::criarRetorno(c);
         const std::pair<QString, QVariant> r{"r", qlonglong(retorno)};
         fx::Linha linha;
@@ -216,14 +217,15 @@ TEST_P(ProcessamentoPlugBoleto, EfeitosDeUmaLinha) {
             EXPECT_DOUBLE_EQ(q.numero("DESCONTO1"), caso.recebimento->desconto);
             EXPECT_DOUBLE_EQ(q.numero("ACRESCIMO1"), caso.recebimento->acrescimo);
         }
-        if (caso.complementoInstrucao)
+        if (caso.complementoInstrucao) {
             EXPECT_EQ(valor(c,
                             "SELECT COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_RETORNO = :r"
                             " AND CODIGO_INSTRUCAO_COBRANCA = :i",
                             {r, {"i", caso.ocorrencia}})
                           .toString(),
                       QString::fromUtf8(caso.complementoInstrucao));
-        if (caso.instrucaoExistente)
+        }
+        if (caso.instrucaoExistente) {
             EXPECT_GT(
                 paraDataHora(valor(c,
                                    "SELECT DATA FROM NORVA_FIN.INSTRUCAO_TITULO"
@@ -231,6 +233,7 @@ TEST_P(ProcessamentoPlugBoleto, EfeitosDeUmaLinha) {
                                    {tit}))
                     .date(),
                 QDate(2020, 1, 1));
+        }
     }
 }
 

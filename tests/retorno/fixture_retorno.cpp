@@ -13,17 +13,12 @@ namespace teste_retorno {
 
 void FixtureRetorno::executar(const QString& sql,
                               std::initializer_list<std::pair<const char*, QVariant>> binds) {
-    Consulta q(*con, sql);
-    for (const auto& [n, v] : binds) q.bind(n, v);
-    q.exec();
+    teste::executar(*con, sql, binds);
 }
 
 QVariant FixtureRetorno::valor(const QString& sql,
                                std::initializer_list<std::pair<const char*, QVariant>> binds) {
-    Consulta q(*con, sql);
-    for (const auto& [n, v] : binds) q.bind(n, v);
-    q.exec();
-    return q.next() ? q.valor(0) : QVariant();
+    return teste::valor(*con, sql, binds);
 }
 
 void FixtureRetorno::inserir(const char* tabela,

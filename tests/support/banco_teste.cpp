@@ -2,6 +2,7 @@
 
 #include "db/instalador.h"
 #include "session/configuracao.h"
+#include "session/consulta.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 
@@ -224,6 +225,19 @@ void limparInstalacoes() {
     e.adminPg.reset();
     e.modelos.clear();
     e.raiz.reset();
+}
+
+void executar(cobranca::Conexao& con, const QString& sql, Parametros parametros) {
+    cobranca::Consulta q(con, sql);
+    for (const auto& [n, v] : parametros) q.bind(n, v);
+    q.exec();
+}
+
+QVariant valor(cobranca::Conexao& con, const QString& sql, Parametros parametros) {
+    cobranca::Consulta q(con, sql);
+    for (const auto& [n, v] : parametros) q.bind(n, v);
+    q.exec();
+    return q.next() ? q.valor(0) : QVariant();
 }
 
 } // namespace teste

@@ -14,7 +14,9 @@
 #include "session/conexao.h"
 
 #include <QString>
+#include <QVariant>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,13 @@ QString arquivoConfiguracao();
 
 // Drops the run's PostgreSQL databases and removes its folders (test_main calls it at the end).
 void limparInstalacoes();
+
+// Named values bound to a statement of a test.
+using Parametros = std::initializer_list<std::pair<const char*, QVariant>>;
+// Runs a statement with its parameters bound by name.
+void executar(cobranca::Conexao& con, const QString& sql, Parametros parametros = {});
+// The first column of the first row, or null when there is no row.
+QVariant valor(cobranca::Conexao& con, const QString& sql, Parametros parametros = {});
 
 class BancoTeste : public ::testing::TestWithParam<cobranca::Motor> {
 protected:

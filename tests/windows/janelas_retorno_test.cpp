@@ -85,17 +85,8 @@ protected:
         instalarDialogs(antes);
     }
 
-    QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-        return q.next() ? q.valor(0) : QVariant();
-    }
-    void executar(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> b = {}) {
-        Consulta q(*con, sql);
-        for (const auto& [n, v] : b) q.bind(n, v);
-        q.exec();
-    }
+    QVariant valor(const QString& sql, teste::Parametros b = {}) { return teste::valor(*con, sql, b); }
+    void executar(const QString& sql, teste::Parametros b = {}) { teste::executar(*con, sql, b); }
     // Open titles of the Bradesco collection account, by key.
     QList<qint64> titulosAbertos(int n) {
         Consulta q(*con, "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
