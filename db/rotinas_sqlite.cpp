@@ -100,6 +100,18 @@ void soNumero(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
+// UPPER and LOWER over the whole of Unicode, as the server engines do: the engine's own change ASCII
+// letters only, so a search in capitals would never meet "JOSÉ" with "José".
+template <bool Maiusculas> void caixaUnicode(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString t = QString::fromUtf8(texto(argv[0]));
+    const QByteArray r = (Maiusculas ? t.toUpper() : t.toLower()).toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 // Defined next to the routines that need it (db/); registering them here keeps one entry point.
@@ -121,6 +133,8 @@ void registrarRotinasSqlite(sqlite3* h) {
     sqlite3_create_function_v2(h, "NORVA_PKG_NORVA_GET_EMPRESA", 0, SQLITE_UTF8, s, getEmpresa, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(h, "NORVA_SO_NUMERO", 1, det, nullptr, soNumero, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "UPPER", 1, det, nullptr, caixaUnicode<true>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "LOWER", 1, det, nullptr, caixaUnicode<false>, nullptr, nullptr, nullptr);
     registrarRotinasBancoSqlite(h, s);
 }
 

@@ -114,6 +114,8 @@ TEST_P(Pesquisa, OperadoresCaixasETextosHostis) {
         {"NOME", Operador::Finalizado, "silva", Caixa::Identico, {}},
         {"NOME", Operador::Finalizado, "Silva", Caixa::Identico, {1}},
         {"NOME", Operador::Iniciado, "SIL", Caixa::Minusculas, {7}},
+        {"NOME", Operador::Contendo, "joão", Caixa::Maiusculas, {2}}, // accents change case too
+        {"NOME", Operador::Iniciado, "JOÃO", Caixa::Minusculas, {2}},
         {"NOME", Operador::Iniciado, "  Ana  ", Caixa::Identico, {6}}, // the text is trimmed
         {"NOME", Operador::Contendo, "50%", Caixa::Maiusculas, {4}},
         {"NOME", Operador::Contendo, "a_b", Caixa::Identico, {5}},
