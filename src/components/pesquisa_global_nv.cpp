@@ -1,5 +1,6 @@
 #include "components/pesquisa_global_nv.h"
 
+#include "components/filtro_colunas.h"
 #include "components/modelo_resultado.h"
 #include "session/conexao.h"
 
@@ -14,10 +15,12 @@
 
 namespace cobranca {
 
-// The local filter: one column, one operator, one text; the rows that satisfy it stay.
+// The local filter: one column, one operator, one text; the rows that satisfy it, and the grid's column
+// filters, stay.
 class FiltroLocal : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    const FiltroColunas* colunas = nullptr;
     bool ligado = false;
     int coluna = 0;
     Operador op = Operador::Contendo;
@@ -28,6 +31,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int linha, const QModelIndex&) const override {
+        if (colunas && !colunas->aceita(linha)) return false;
         if (!ligado) return true;
         auto* m = static_cast<ModeloResultado*>(sourceModel());
         return satisfaz(m->valor(linha, coluna), m->numerica(coluna), op, texto, caixa);
@@ -46,6 +50,12 @@ TF_PesquisaGlobal_nv::TF_PesquisaGlobal_nv(QWidget* parent) : PesquisaBase(paren
     l->addWidget(new QLabel(QStringLiteral("Procurar por"), barraPesquisa), 0, 2);
     filtro_ = new FiltroLocal(this);
     filtro_->setSourceModel(modelo_);
+    colunas_ = new FiltroColunas(grid, modelo_);
+    filtro_->colunas = colunas_;
+    connect(colunas_, &FiltroColunas::mudou, this, [this] {
+        filtro_->aplicar();
+        irParaPrimeira();
+    });
     connect(Word_Search, &QLineEdit::textChanged, this, [this] {
         if (modoLocal()) filtrarLocal();
     });
@@ -115,11 +125,13 @@ void TF_PesquisaGlobal_nv::preparar(const QString& SQL, int ResultField, int Def
             linhas << "ORDER BY " + identificador(conexao().dialeto().nomeColuna(OrderField.trimmed()));
         modelo_->abrir(conexao(), linhas.join('\n'), parametros_, 0);
         modelo_->definirTitulos(campos_);
+        colunas_->setAtivo(true);
         grid->setModel(filtro_);
         grid->setSortingEnabled(true);
         grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         filtro_->sort(-1);
     } else {
+        colunas_->setAtivo(false);
         grid->setSortingEnabled(false);
         grid->setModel(modelo_);
         texto_.montar(SQL, conexao().dialeto().nomeColuna(OrderField.trimmed()));
@@ -158,6 +170,7 @@ QVariant TF_PesquisaGlobal_nv::concluir(bool aceito) {
     for (int c = 0; linha >= 0 && c < modelo_->columnCount(); ++c) aceita_ << modelo_->valor(linha, c);
     const QVariant r = valorResultado();
     filtro_->ligado = false;
+    colunas_->limpar();
     filtro_->aplicar();
     modelo_->fechar();
     return r;

@@ -1,13 +1,15 @@
 #pragma once
 // TF_PesquisaGlobal_nv: the lookup button's pick list. Its column captions come from the statement's
-// quoted aliases; with PacketRecord -1 it holds the whole result and filters it as the text is typed,
-// otherwise it searches and orders in the database and fetches rows in packets.
+// quoted aliases; with PacketRecord -1 it holds the whole result and filters it as the text is typed and
+// by the values picked in the grid's column headers, otherwise it searches and orders in the database and
+// fetches rows in packets.
 #include "components/pesquisa_base.h"
 
 class QSortFilterProxyModel;
 
 namespace cobranca {
 
+class FiltroColunas;
 class FiltroLocal;
 
 class TF_PesquisaGlobal_nv : public PesquisaBase {
@@ -36,6 +38,8 @@ public:
     QVariant valorAceito(int coluna) const;
     // The grid's sorting, paged mode: orders in the database and reopens.
     void ordenarPor(int coluna, Qt::SortOrder ordem);
+    // The grid's per-column filter (local mode only; it combines with the search text).
+    FiltroColunas& filtroColunas() const { return *colunas_; }
 
 protected:
     void pesquisar() override;
@@ -50,6 +54,7 @@ private:
     int pacote_ = -1;
     QVariantMap parametros_;
     FiltroLocal* filtro_ = nullptr;
+    FiltroColunas* colunas_ = nullptr;
     QList<QVariant> aceita_;
 };
 

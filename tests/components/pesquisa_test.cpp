@@ -1,3 +1,4 @@
+#include "components/filtro_colunas.h"
 #include "components/modelo_resultado.h"
 #include "components/pesquisa_global7.h"
 #include "components/pesquisa_global_nv.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -300,6 +302,122 @@ TEST_P(Pesquisa, PaginadoBuscaEOrdenaNoBanco) {
     EXPECT_TRUE(d.textoConsulta().texto().contains("WHERE UPPER("));
     EXPECT_TRUE(d.textoConsulta().linhas().last().startsWith("ORDER BY \"Código\" DESC"));
     EXPECT_TRUE(roteiro->exibidas.isEmpty());
+}
+
+TEST_P(Pesquisa, LocalFiltraPorColunaJuntoComOTexto) {
+    // An empty name and an ampersand, besides the common rows.
+    Consulta(*con, "INSERT INTO NORVA.TESTE_PESQUISA (CODIGO, NOME, VALOR) VALUES (11, NULL, 12)").exec();
+    Consulta(*con, "INSERT INTO NORVA.TESTE_PESQUISA (CODIGO, NOME, VALOR) VALUES (12, 'P&G', 1)").exec();
+    const QString sql = "SELECT CODIGO \"Código\", NOME \"Nome\", VALOR \"Valor\" FROM NORVA.TESTE_PESQUISA";
+    TF_PesquisaGlobal_nv d;
+    d.setConexao(con.get());
+    d.preparar(sql, 1, 2, 3, pgWordSearch, -1, "CODIGO");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    FiltroColunas& f = d.filtroColunas();
+    CabecalhoFiltro* cab = f.cabecalho();
+    ASSERT_TRUE(f.ativo());
+    EXPECT_EQ(f.valoresDe(0).mid(8), (QStringList{"9", "10", "11", "12"})); // numbers in their order
+    const QStringList nomes = f.valoresDe(1);
+    EXPECT_EQ(nomes.first(), ""); // the empty name, listed first
+    EXPECT_EQ(nomes.size(), 12);
+
+    // The header's button opens the column's values; it does not sort.
+    QTest::mouseClick(cab->viewport(), Qt::LeftButton, {}, cab->botao(2).center());
+    QMenu* m = f.menu();
+    ASSERT_TRUE(m->isVisible());
+    EXPECT_EQ(cab->sortIndicatorSection(), -1);
+    const QString doze = d.grid->model()->index(1, 2).data().toString(); // VALOR of row 2, as shown
+    QAction* todos = m->actions().first();
+    EXPECT_EQ(todos->text(), "(Todos)");
+    EXPECT_TRUE(todos->isChecked());
+    EXPECT_EQ(m->actions().size(), 1 + 10); // 12 appears in three rows, once in the list
+    auto item = [](QMenu* menu, const QString& texto) {
+        for (QAction* a : menu->actions())
+            if (a->text() == texto) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item(m, doze), nullptr);
+    item(m, doze)->trigger();
+    EXPECT_EQ(codigos(d), (QList<int>{2, 6, 11}));
+    EXPECT_TRUE(f.filtrada(2));
+
+    // With the search text: both hold.
+    d.ComboBox1->setCurrentIndex(1);
+    d.Word_Search->setText("silva");
+    EXPECT_EQ(codigos(d), (QList<int>{2}));
+    d.Word_Search->setText("");
+    EXPECT_EQ(codigos(d), (QList<int>{2, 6, 11}));
+
+    // The keyboard: Alt+Down on the grid opens the current column's list; the first value is the empty one.
+    d.grid->setFocus();
+    d.grid->setCurrentIndex(d.grid->model()->index(0, 1));
+    QTest::keyClick(d.grid, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(m->isVisible());
+    EXPECT_EQ(m->actions().value(1)->text(), "(Vazios)");
+    EXPECT_NE(item(m, "P&&G"), nullptr); // no mnemonic
+    QTest::keyClick(m, Qt::Key_Down);
+    QTest::keyClick(m, Qt::Key_Return);
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(codigos(d), (QList<int>{11}));
+
+    // "(Todos)" clears one column's filter and keeps the other's.
+    f.abrirMenu(1)->actions().first()->trigger();
+    EXPECT_EQ(codigos(d), (QList<int>{2, 6, 11}));
+    EXPECT_FALSE(f.filtrada(1));
+    item(f.abrirMenu(1), "P&&G")->trigger();
+    EXPECT_TRUE(codigos(d).isEmpty());
+    f.abrirMenu(2)->actions().first()->trigger();
+    EXPECT_EQ(codigos(d), (QList<int>{12}));
+    f.abrirMenu(1)->actions().first()->trigger();
+    EXPECT_EQ(codigos(d).size(), 12);
+
+    // A click on the title away from the button still sorts.
+    QTest::mouseClick(cab->viewport(), Qt::LeftButton, {}, QPoint(cab->sectionViewportPosition(0) + 3, 5));
+    EXPECT_EQ(cab->sortIndicatorSection(), 0);
+
+    // Sorted and filtered, the grid's first row is the source's sixth: the result is that row's.
+    d.grid->sortByColumn(0, Qt::DescendingOrder);
+    f.definir(2, doze);
+    EXPECT_EQ(codigos(d), (QList<int>{11, 6, 2}));
+    d.grid->setCurrentIndex(d.grid->model()->index(1, 1));
+    EXPECT_EQ(d.concluir(true).toInt(), 6);
+    EXPECT_EQ(d.valorAceito(1).toString(), "Ana Souza");
+    EXPECT_FALSE(f.filtrada(2));
+    d.hide();
+    EXPECT_TRUE(roteiro->exibidas.isEmpty());
+}
+
+TEST_P(Pesquisa, PaginadoSemFiltroDeColuna) {
+    const QString sql = "SELECT CODIGO \"Código\", NOME \"Nome\", VALOR \"Valor\" FROM NORVA.TESTE_PESQUISA";
+    TF_PesquisaGlobal_nv d;
+    d.setConexao(con.get());
+    d.preparar(sql, 1, 2, 3, pgWordSearch, -1, "CODIGO");
+    d.filtroColunas().definir(1, "axb");
+    EXPECT_EQ(codigos(d), (QList<int>{8}));
+    // The same dialog opened paged: the earlier filter is gone and the grid offers none.
+    d.preparar(sql, 1, 2, 3, pgWordSearch, 20, "Código");
+    d.show();
+    QApplication::setActiveWindow(&d);
+    FiltroColunas& f = d.filtroColunas();
+    EXPECT_FALSE(f.ativo());
+    EXPECT_FALSE(f.filtrada(1));
+    EXPECT_EQ(codigos(d).size(), 10);
+    EXPECT_TRUE(f.cabecalho()->botao(1).isEmpty());
+    EXPECT_EQ(f.abrirMenu(1), nullptr);
+    d.grid->setFocus();
+    d.grid->setCurrentIndex(d.grid->model()->index(0, 1));
+    QTest::keyClick(d.grid, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(f.menu()->isVisible());
+    // A click where the button would be is a click on the title: the grid orders in the database.
+    const int s = f.cabecalho()->sectionViewportPosition(0) + f.cabecalho()->sectionSize(0) - 12;
+    QTest::mouseClick(f.cabecalho()->viewport(), Qt::LeftButton, {}, QPoint(s, 5));
+    EXPECT_TRUE(d.textoConsulta().linhas().last().startsWith("ORDER BY \"C"));
+    d.hide();
+    // Opened local again: a fresh start.
+    d.preparar(sql, 1, 2, 3, pgWordSearch, -1);
+    EXPECT_TRUE(f.ativo());
+    EXPECT_EQ(codigos(d).size(), 10);
 }
 
 INSTANCIAR_MOTORES(Pesquisa);
