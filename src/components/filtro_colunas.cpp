@@ -50,7 +50,7 @@ void CabecalhoFiltro::setFiltravel(bool f) {
     if (f == filtravel_) return;
     filtravel_ = f;
     // The sections' width from contents changes with the button.
-    if (model()) headerDataChanged(Qt::Horizontal, 0, qMax(0, count() - 1));
+    if (model() && count() > 0) headerDataChanged(Qt::Horizontal, 0, count() - 1);
     viewport()->update();
 }
 
@@ -213,6 +213,7 @@ QStringList FiltroColunas::valoresDe(int coluna) const {
 QMenu* FiltroColunas::abrirMenu(int coluna) {
     if (!ativo() || coluna < 0 || coluna >= fonte_->columnCount()) return nullptr;
     menu_->hide();
+    qDeleteAll(menu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     menu_->clear();
     auto* grupo = new QActionGroup(menu_);
     auto incluir = [&](const QString& rotulo, const QVariant& valor, bool marcado) {
