@@ -11,7 +11,6 @@
 #include "session/consulta.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
-#include "text/windows1252.h"
 #include "windows/plugboleto_janela.h"
 #include "windows/processamento_export.h"
 
@@ -80,13 +79,7 @@ protected:
     }
 
     QString arquivo(const QStringList& detalhes) {
-        const QString caminho = pasta.filePath("PB150310.RET");
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QStringList linhas{"0" + QString(399, u' ')};
-        linhas << detalhes << "9" + QString(399, u' ');
-        f.write(paraWindows1252(linhas.join("\r\n") + "\r\n"));
-        return caminho;
+        return arquivoServico(pasta.filePath("PB150310.RET"), detalhes);
     }
 
     int importar(const QString& caminho, double retorno, CobrancaResumoImportacao& r, bool substituir = false,

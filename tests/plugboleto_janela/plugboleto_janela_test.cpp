@@ -7,7 +7,6 @@
 #include "session/utilitarios.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
-#include "text/windows1252.h"
 #include "windows/arquivo_retorno.h"
 #include "windows/arquivo_retorno_detalhe_janela.h"
 #include "windows/plugboleto_janela.h"
@@ -64,13 +63,7 @@ protected:
         return r;
     }
     QString arquivo(const QStringList& detalhes) {
-        const QString caminho = pasta.filePath("PLUG.RET");
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QStringList linhas{"0" + QString(399, u' ')};
-        linhas << detalhes << "9" + QString(399, u' ');
-        f.write(paraWindows1252(linhas.join("\r\n") + "\r\n"));
-        return caminho;
+        return arquivoServico(pasta.filePath("PLUG.RET"), detalhes);
     }
     int linhasDoRetorno(qint64 r) {
         return valor("SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :R",
