@@ -299,13 +299,14 @@ TEST_P(Casos, EfeitosDeUmaLinha) {
                         {{"i", qlonglong(id)}})
                       .toString(),
                   caso.situacao);
-        if (titulo)
+        if (titulo) {
             EXPECT_EQ(
                 !valor(c,
                        "SELECT DATA_BAIXA FROM NORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :t",
                        {tit})
                      .isNull(),
                 caso.baixado);
+        }
         const QString log = "SELECT %1 FROM NORVA_FIN.LOG_RETORNO_ITEM I JOIN NORVA_FIN.LOG_RETORNO L"
                             " ON L.ID_LOG_RETORNO = I.ID_LOG_RETORNO WHERE L.SEQUENCIAL_RETORNO = :r";
         const QString processado =
@@ -352,12 +353,13 @@ TEST_P(Casos, EfeitosDeUmaLinha) {
             EXPECT_EQ(q.valor(8).isNull() ? QVariant() : QVariant(q.valor(8).toInt()), e.contaAcrescimo);
             EXPECT_EQ(q.valor(9).toInt(), 1);
         }
-        if (caso.complemento)
+        if (caso.complemento) {
             EXPECT_EQ(numero(c,
                              "SELECT COUNT(*) FROM NORVA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_RETORNO = :r"
                              " AND COMPLEMENTO = :c",
                              {r, {"c", QString::fromUtf8(caso.complemento)}}),
                       1);
+        }
         if (caso.cobranca) {
             Consulta q(
                 c,
@@ -375,13 +377,14 @@ TEST_P(Casos, EfeitosDeUmaLinha) {
             EXPECT_FALSE(q.valor(4).toString().isEmpty());
             EXPECT_FALSE(q.valor(5).isNull());
         }
-        if (caso.nossoNumero)
+        if (caso.nossoNumero) {
             EXPECT_EQ(valor(c,
                             "SELECT NUMERO_TITULO_BANCO FROM NORVA_FIN.TITULO_RECEBER"
                             " WHERE SEQUENCIAL_TITULO_RECEBER = :t",
                             {tit})
                           .toString(),
                       caso.nossoNumero);
+        }
     }
 }
 
