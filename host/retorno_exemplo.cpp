@@ -1,8 +1,9 @@
-// `cobranca retorno exemplo`: writes a Bradesco-layout CNAB 400 return that settles the open titles of
-// an account, so the demo can show import and processing without a bank (or, for an account of the
-// boleto service, what the stand-in service reads).
+// `cobranca retorno exemplo`: writes a CNAB 400 return that settles the open titles of an account, in
+// the layout its reader takes (Bradesco or Banco do Brasil), so the demo can show import and processing
+// without a bank (or, for an account of the boleto service, the Bradesco layout the stand-in reads).
 #include "comandos.h"
 
+#include "retorno/leitor_cnab400.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -18,13 +19,21 @@ namespace host {
 
 namespace {
 
-// Positions of the Bradesco return layout that the readers take (1-based, as the bank numbers them).
 void em(QString& registro, int de, const QString& valor) {
     registro.replace(de - 1, valor.size(), valor);
 }
 
 QString zeros(qint64 v, int largura) {
     return QString::number(v).rightJustified(largura, u'0');
+}
+
+using cobranca::retorno::Faixa;
+
+// A field of the reader's layout, right-aligned in its positions (1-based, as the banks number them).
+void campo(QString& registro, Faixa f, const QString& valor) {
+    if (!f.existe()) return;
+    const int largura = f.ate - f.de + 1;
+    em(registro, f.de, valor.rightJustified(largura, u'0').right(largura));
 }
 
 int executar(const QStringList& args) {
@@ -41,10 +50,13 @@ int executar(const QStringList& args) {
     // Bradesco header their reader expects) and only has bills the service registered, each with its
     // number.
     cobranca::Consulta contaCorrente(
-        c, "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA FROM NORVA_FIN.CONTA_CORRENTE CC"
-           "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
-           "\nJOIN NORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"
-           "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = :conta");
+        c,
+        "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA,"
+        " COALESCE(NULLIF(TRIM(CC.RETORNO_COBRANCA_ELETRONICA), ''), B.RETORNO_COBRANCA_ELETRONICA) AS LEITOR"
+        "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
+        "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
+        "\nJOIN NORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"
+        "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = :conta");
     contaCorrente.bind("conta", conta.toLongLong()).exec();
     if (!contaCorrente.next())
         throw cobranca::Erro(QStringLiteral("Conta corrente %1 não encontrada.").arg(conta));
@@ -52,6 +64,14 @@ int executar(const QStringList& args) {
     const QString nomeBanco = contaCorrente.texto("NOME").toUpper();
     const QString tipoRemessa = contaCorrente.texto("TIPO_REMESSA").trimmed();
     const bool servicoBoleto = tipoRemessa == u"PM" || tipoRemessa == u"PA";
+    const QString nomeLeitor = contaCorrente.texto("LEITOR").trimmed();
+    const auto* leitor = cobranca::retorno::leitorCnab400(
+        servicoBoleto ? QStringLiteral("ex_importa_retorno_cobranca_bradesco") : nomeLeitor);
+    if (!leitor)
+        throw cobranca::Erro(QStringLiteral("Não há exemplo de retorno para o leitor \"%1\" da conta %2.")
+                                 .arg(nomeLeitor, conta));
+    const cobranca::retorno::DescritorLeitor& d = *leitor;
+    const bool bradesco = d.tipoDetalhe == u'1';
     cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"
@@ -69,8 +89,10 @@ int executar(const QStringList& args) {
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
     em(cabecalho, 77,
-       servicoBoleto ? zeros(codigoBanco, 3) + nomeBanco.left(15) : QStringLiteral("237BRADESCO"));
+       servicoBoleto || !bradesco ? zeros(codigoBanco, 3) + nomeBanco.left(15)
+                                  : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
+    campo(cabecalho, d.dataCabecalho, hoje);
     em(cabecalho, 395, zeros(1, 6));
     gravar(cabecalho);
     int linha = 1;
@@ -80,22 +102,26 @@ int executar(const QStringList& args) {
         QString nossoNumero = q.texto("NUMERO_TITULO_BANCO");
         nossoNumero.remove(QRegularExpression("[^0-9]"));
         if (servicoBoleto && nossoNumero.isEmpty()) continue;
-        QString d(400, u' ');
-        em(d, 1, "1");
-        em(d, 38, zeros(conta.toLongLong(), 10));
-        em(d, 48, zeros(q.valor("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 15));
-        em(d, 71, nossoNumero.rightJustified(12, u'0').right(12));
-        em(d, 109, "06" + hoje);
-        em(d, 153, zeros(std::llround(aberto * 100), 13));
-        em(d, 176, QString(26, u'0'));
-        em(d, 254, zeros(std::llround(aberto * 100), 13));
-        em(d, 296, hoje);
-        em(d, 319, "00");
-        em(d, 395, zeros(++linha, 6));
-        gravar(d);
+        const QString centavos = QString::number(std::llround(aberto * 100));
+        QString r(400, u' ');
+        em(r, 1, d.tipoDetalhe);
+        campo(r, d.chaveConta, conta);
+        campo(r, d.chaveTitulo, q.texto("SEQUENCIAL_TITULO_RECEBER"));
+        // The stand-in of the boleto service reads twelve digits of nosso número.
+        campo(r, servicoBoleto ? Faixa{71, 82} : d.nossoNumero, nossoNumero);
+        campo(r, d.ocorrencia, QStringLiteral("06"));
+        campo(r, d.movimento, hoje);
+        em(r, 153, centavos.rightJustified(13, u'0')); // the title's value
+        campo(r, d.despesa, QStringLiteral("0"));
+        campo(r, d.despesaAdicional, QStringLiteral("0"));
+        campo(r, d.pago, centavos);
+        campo(r, d.credito, hoje);
+        if (bradesco) em(r, 319, "00");
+        campo(r, d.linha, QString::number(++linha));
+        gravar(r);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201" + (servicoBoleto ? zeros(codigoBanco, 3) : QStringLiteral("237")));
+    em(trailer, 1, "9201" + (bradesco && !servicoBoleto ? QStringLiteral("237") : zeros(codigoBanco, 3)));
     em(trailer, 395, zeros(linha + 1, 6));
     gravar(trailer);
 
@@ -108,9 +134,10 @@ int executar(const QStringList& args) {
 
 } // namespace
 
-REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno Bradesco que liquida os títulos de uma conta",
+REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno que liquida os títulos de uma conta",
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
-                  "Grava um retorno CNAB 400 no leiaute Bradesco com a ocorrência 06 (liquidação)\n"
+                  "Grava um retorno CNAB 400 no leiaute do leitor da conta (Bradesco ou Banco do\n"
+                  "Brasil) com a ocorrência 06 (liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
                   "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
                   "ao serviço simulado (cobranca servico-boleto).\n"
