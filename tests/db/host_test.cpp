@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -81,6 +83,36 @@ TEST_F(Host, ConectarMostraHoraEEmpresaEFalhaComSenhaDoPapelErrada) {
     EXPECT_TRUE(s.err.contains("NORVA_USER")) << qPrintable(s.err);
     EXPECT_FALSE(s.err.contains("SENHAERRADA"));
     EXPECT_TRUE(s.out.isEmpty());
+}
+
+// The demo's main job: an example return of each layout, staged and processed by the host commands.
+TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
+    ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
+    struct Caso {
+        int conta;
+        const char* arquivo; // under the bank's prefix and extension
+        const char* leitor;
+    };
+    for (const Caso& c : {Caso{1, "CB151201.RET", "ex_importa_retorno_cobranca_bradesco"},
+                          Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"}}) {
+        const QString arquivo = dir.filePath(c.arquivo), conta = QString::number(c.conta);
+        Saida s = rodar({"retorno", "exemplo", "--conta", conta, "--titulos", "5", "--saida", arquivo});
+        ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+        s = rodar({"retorno", "importar", "--conta", conta, "--arquivo", arquivo, "--silencioso", "--json"});
+        ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+        const QJsonObject importacao = QJsonDocument::fromJson(s.out.toUtf8()).object();
+        EXPECT_EQ(importacao["leitor"].toString(), c.leitor);
+        EXPECT_EQ(importacao["linhas_gravadas"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(importacao["titulos_encontrados"].toInt(), 5);
+        EXPECT_EQ(importacao["contas_encontradas"].toInt(), 5);
+        s = rodar({"retorno", "processar", "--retorno", QString::number(importacao["retorno"].toInt()),
+                   "--sim", "--json"});
+        ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+        const QString ultima = s.out.trimmed().section('\n', -1);
+        const QJsonObject totais = QJsonDocument::fromJson(ultima.toUtf8()).object();
+        EXPECT_EQ(totais["liquidadas"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(totais["recebimentos"].toInt(), 5);
+    }
 }
 
 } // namespace
