@@ -238,81 +238,73 @@ ContaRetorno BuscaContaRetorno(Conexao& c, int sequencialContaCorrente) {
     return r;
 }
 
+namespace {
+
+using Colunas = std::vector<std::pair<const char*, QVariant>>;
+
+// What a staged line of the service holds whether it was conciliated or not: the flags of a new line and
+// the values the file's title brings. Both kinds of title name these members alike.
+template <typename Titulo> Colunas colunasDaLinha(Conexao& c, const Titulo& t) {
+    return {
+        {"ID_ARQUIVO_RETORNO", proximoIdArquivoRetorno(c)},
+        {"SEQUENCIAL_RETORNO", t.sequencialRetorno},
+        {"CODIGO_EMPRESA", t.codigoEmpresa},
+        {"CODIGO_EMPRESA_BANCO", Consulta::nulo(QMetaType::Double)},
+        {"EXECUTA_MOV_BANCARIO", t.executaMovBancario ? 1 : 0},
+        {"EXECUTA_RET_INSTRUCAO", 1},
+        {"ATUALIZA_NOSSO_NUMERO", 0},
+        {"REJEITADO", 0},
+        {"PROCESSADO", 0},
+        {"VALOR_PAGO", t.valorPago},
+        {"VALOR_DESPESA", t.valorDespesa},
+        {"VALOR_ENCARGOS", 0},
+        {"VALOR_BRUTO", 0},
+        {"SELECIONA", 0},
+        {"SEU_NUMERO", textoOuNulo(t.seuNumero)},
+        {"NOSSO_NUMERO", textoOuNulo(t.nossoNumero)},
+        {"NUMERO_TITULO", textoOuNulo(t.numeroTitulo)},
+        {"SEQUENCIAL_TITULO_RECEBER", t.sequencialTitulo},
+        {"SEQUENCIAL_CONTA_CORRENTE", t.sequencialContaCorrente},
+        {"SEQUENCIAL_CONTA_ORIGINAL", t.sequencialContaCorrente},
+        {"CODIGO_OCORRENCIA", t.codigoOcorrencia},
+        {"DESCRICAO_OCORRENCIA", textoOuNulo(t.descricaoOcorrencia)},
+        {"DATA_OPERACAO", t.dataOperacao},
+        {"DATA_CREDITO", t.dataCredito},
+        {"DATA_MOVIMENTO", t.dataMovimento},
+    };
+}
+
+} // namespace
+
 void InsereTituloConciliado(Conexao& c, const TituloConciliado& t) {
-    inserirArquivoRetorno(c, {
-                                 {"ID_ARQUIVO_RETORNO", proximoIdArquivoRetorno(c)},
-                                 {"SEQUENCIAL_RETORNO", t.sequencialRetorno},
-                                 {"CODIGO_EMPRESA", t.codigoEmpresa},
-                                 {"CODIGO_EMPRESA_BANCO", Consulta::nulo(QMetaType::Double)},
-                                 {"EXECUTA_MOV_BANCARIO", t.executaMovBancario ? 1 : 0},
-                                 {"EXECUTA_RET_INSTRUCAO", 1},
-                                 {"ATUALIZA_NOSSO_NUMERO", 0},
-                                 {"REJEITADO", 0},
-                                 {"PROCESSADO", 0},
-                                 {"VALOR_PAGO", t.valorPago},
-                                 {"VALOR_TITULO", t.valorTitulo},
-                                 {"VALOR_DESPESA", t.valorDespesa},
-                                 {"VALOR_ENCARGOS", 0},
-                                 {"VALOR_BRUTO", 0},
-                                 {"SELECIONA", 0},
-                                 {"VALOR_ACRESCIMO", t.valorAcrescimo},
-                                 {"VALOR_DESCONTO", t.valorDesconto},
-                                 {"COMPLEMENTO", textoOuNulo(t.complemento)},
-                                 {"SEU_NUMERO", textoOuNulo(t.seuNumero)},
-                                 {"NOSSO_NUMERO", textoOuNulo(t.nossoNumero)},
-                                 {"NUMERO_TITULO", textoOuNulo(t.numeroTitulo)},
-                                 {"NUMERO_CONTA_CORRENTE", numeroComoTexto(t.numeroConta)},
-                                 {"DIGITO_CONTA_CORRENTE", numeroComoTexto(t.digitoConta)},
-                                 {"NUMERO_AGENCIA", numeroComoTexto(t.numeroAgencia)},
-                                 {"DIGITO_AGENCIA", numeroComoTexto(t.digitoAgencia)},
-                                 {"SEQUENCIAL_TITULO_RECEBER", t.sequencialTitulo},
-                                 {"SEQUENCIAL_CONTA_CORRENTE", t.sequencialContaCorrente},
-                                 {"SEQUENCIAL_CONTA_ORIGINAL", t.sequencialContaCorrente},
-                                 {"CARTEIRA_TITULO", t.carteira},
-                                 {"CODIGO_OCORRENCIA", t.codigoOcorrencia},
-                                 {"DESCRICAO_OCORRENCIA", textoOuNulo(t.descricaoOcorrencia)},
-                                 {"DATA_OPERACAO", t.dataOperacao},
-                                 {"DATA_CREDITO", t.dataCredito},
-                                 {"DATA_MOVIMENTO", t.dataMovimento},
-                             });
+    Colunas colunas = colunasDaLinha(c, t);
+    colunas.insert(colunas.end(), {
+                                      {"VALOR_TITULO", t.valorTitulo},
+                                      {"VALOR_ACRESCIMO", t.valorAcrescimo},
+                                      {"VALOR_DESCONTO", t.valorDesconto},
+                                      {"COMPLEMENTO", textoOuNulo(t.complemento)},
+                                      {"NUMERO_CONTA_CORRENTE", numeroComoTexto(t.numeroConta)},
+                                      {"DIGITO_CONTA_CORRENTE", numeroComoTexto(t.digitoConta)},
+                                      {"NUMERO_AGENCIA", numeroComoTexto(t.numeroAgencia)},
+                                      {"DIGITO_AGENCIA", numeroComoTexto(t.digitoAgencia)},
+                                      {"CARTEIRA_TITULO", t.carteira},
+                                  });
+    inserirArquivoRetorno(c, colunas);
 }
 
 void InsereTituloNaoConciliado(Conexao& c, const TituloNaoConciliado& t) {
-    inserirArquivoRetorno(c, {
-                                 {"ID_ARQUIVO_RETORNO", proximoIdArquivoRetorno(c)},
-                                 {"SEQUENCIAL_RETORNO", t.sequencialRetorno},
-                                 {"CODIGO_EMPRESA", t.codigoEmpresa},
-                                 {"CODIGO_EMPRESA_BANCO", Consulta::nulo(QMetaType::Double)},
-                                 {"EXECUTA_MOV_BANCARIO", t.executaMovBancario ? 1 : 0},
-                                 {"EXECUTA_RET_INSTRUCAO", 1},
-                                 {"ATUALIZA_NOSSO_NUMERO", 0},
-                                 {"REJEITADO", 0},
-                                 {"PROCESSADO", 0},
-                                 {"VALOR_PAGO", t.valorPago},
-                                 {"VALOR_DESPESA", t.valorDespesa},
-                                 {"VALOR_ENCARGOS", 0},
-                                 {"VALOR_BRUTO", 0},
-                                 {"SELECIONA", 0},
-                                 {"VALOR_ACRESCIMO", 0},
-                                 {"VALOR_DESCONTO", 0},
-                                 {"COMPLEMENTO", Consulta::nulo()},
-                                 {"SEU_NUMERO", textoOuNulo(t.seuNumero)},
-                                 {"NOSSO_NUMERO", textoOuNulo(t.nossoNumero)},
-                                 {"NUMERO_TITULO", textoOuNulo(t.numeroTitulo)},
-                                 {"NUMERO_CONTA_CORRENTE", numeroComoTexto(t.conta.numeroConta)},
-                                 {"DIGITO_CONTA_CORRENTE", numeroComoTexto(t.conta.digitoConta)},
-                                 {"NUMERO_AGENCIA", numeroComoTexto(t.conta.codigoAgencia)},
-                                 {"DIGITO_AGENCIA", numeroComoTexto(t.conta.digitoAgencia)},
-                                 {"SEQUENCIAL_TITULO_RECEBER", t.sequencialTitulo},
-                                 {"SEQUENCIAL_CONTA_CORRENTE", t.sequencialContaCorrente},
-                                 {"SEQUENCIAL_CONTA_ORIGINAL", t.sequencialContaCorrente},
-                                 {"CODIGO_OCORRENCIA", t.codigoOcorrencia},
-                                 {"DESCRICAO_OCORRENCIA", textoOuNulo(t.descricaoOcorrencia)},
-                                 {"DATA_OPERACAO", t.dataOperacao},
-                                 {"DATA_CREDITO", t.dataCredito},
-                                 {"DATA_MOVIMENTO", t.dataMovimento},
-                                 {"CONCILIADO", QStringLiteral("N")},
-                             });
+    Colunas colunas = colunasDaLinha(c, t);
+    colunas.insert(colunas.end(), {
+                                      {"VALOR_ACRESCIMO", 0},
+                                      {"VALOR_DESCONTO", 0},
+                                      {"COMPLEMENTO", Consulta::nulo()},
+                                      {"NUMERO_CONTA_CORRENTE", numeroComoTexto(t.conta.numeroConta)},
+                                      {"DIGITO_CONTA_CORRENTE", numeroComoTexto(t.conta.digitoConta)},
+                                      {"NUMERO_AGENCIA", numeroComoTexto(t.conta.codigoAgencia)},
+                                      {"DIGITO_AGENCIA", numeroComoTexto(t.conta.digitoAgencia)},
+                                      {"CONCILIADO", QStringLiteral("N")},
+                                  });
+    inserirArquivoRetorno(c, colunas);
 }
 
 } // namespace cobranca::plugboleto
