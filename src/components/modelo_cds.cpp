@@ -88,11 +88,15 @@ QString ModeloClientDataset::textoExibido(int linha, const QString& campo) const
 // The dataset tells after the fact; rows that came or went are announced with the counts the grid last
 // saw, so its rows never disagree with the model's.
 void ModeloClientDataset::mudou(int mudanca, int linha) {
-    switch (Mudanca(mudanca)) {
-    case Mudanca::Reinicio:
+    // Any change the grid cannot follow row by row resets it to the dataset's count.
+    const auto reiniciar = [this] {
         beginResetModel();
         linhas_ = ds_.rowCount();
         endResetModel();
+    };
+    switch (Mudanca(mudanca)) {
+    case Mudanca::Reinicio:
+        reiniciar();
         sincronizarView();
         break;
     case Mudanca::LinhaInserida:
@@ -101,9 +105,7 @@ void ModeloClientDataset::mudou(int mudanca, int linha) {
             linhas_ = ds_.rowCount();
             endInsertRows();
         } else {
-            beginResetModel();
-            linhas_ = ds_.rowCount();
-            endResetModel();
+            reiniciar();
         }
         sincronizarView();
         break;
@@ -113,9 +115,7 @@ void ModeloClientDataset::mudou(int mudanca, int linha) {
             linhas_ = ds_.rowCount();
             endRemoveRows();
         } else {
-            beginResetModel();
-            linhas_ = ds_.rowCount();
-            endResetModel();
+            reiniciar();
         }
         sincronizarView();
         break;
