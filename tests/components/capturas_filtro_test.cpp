@@ -5,7 +5,6 @@
 #include "support/banco_teste.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -38,7 +37,6 @@ TEST(Capturas, PesquisaLocalComFiltroDeColuna) {
     // The drop-down is a window of its own: a picture apart.
     for (auto [w, nome] : {std::pair<QWidget*, const char*>{&d, "pesquisa_local_filtro.png"},
                            {m, "pesquisa_local_filtro_menu.png"}}) {
-        const QString caminho = QDir::current().filePath(nome);
-        EXPECT_TRUE(w->grab().save(caminho)) << caminho.toStdString();
+        EXPECT_TRUE(teste::salvarCaptura(*w, nome)) << nome;
     }
 }

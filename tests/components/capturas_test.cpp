@@ -7,7 +7,6 @@
 #include "support/banco_teste.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,9 +34,7 @@ public:
 void salvar(QWidget& w, const char* nome) {
     w.resize(900, 420);
     w.show();
-    QCoreApplication::processEvents();
-    const QString caminho = QDir::current().filePath(nome);
-    EXPECT_TRUE(w.grab().save(caminho)) << caminho.toStdString();
+    EXPECT_TRUE(teste::salvarCaptura(w, nome)) << nome;
 }
 
 TEST(Capturas, PesquisaGlobalEListaDeClientes) {

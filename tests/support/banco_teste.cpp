@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPixmap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <memory>
 
 using cobranca::Conexao;
@@ -238,6 +240,11 @@ QVariant valor(cobranca::Conexao& con, const QString& sql, Parametros parametros
     for (const auto& [n, v] : parametros) q.bind(n, v);
     q.exec();
     return q.next() ? q.valor(0) : QVariant();
+}
+
+bool salvarCaptura(QWidget& w, const QString& nome) {
+    QCoreApplication::processEvents();
+    return w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(nome));
 }
 
 } // namespace teste

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace teste {
 
 std::vector<cobranca::Motor> motores();
@@ -57,6 +59,10 @@ using Parametros = std::initializer_list<std::pair<const char*, QVariant>>;
 void executar(cobranca::Conexao& con, const QString& sql, Parametros parametros = {});
 // The first column of the first row, or null when there is no row.
 QVariant valor(cobranca::Conexao& con, const QString& sql, Parametros parametros = {});
+
+// Saves a picture of `w` next to the test program (build/tests), whatever folder the test runs from;
+// false when it cannot be written.
+bool salvarCaptura(QWidget& w, const QString& nome);
 
 class BancoTeste : public ::testing::TestWithParam<cobranca::Motor> {
 protected:

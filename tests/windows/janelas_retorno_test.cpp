@@ -116,9 +116,7 @@ protected:
     }
     void salvarImagem(QWidget& w, const QString& nome) {
         w.show();
-        QCoreApplication::processEvents();
-        const QString destino = QDir(QCoreApplication::applicationDirPath()).filePath(nome);
-        w.grab().save(destino);
+        EXPECT_TRUE(teste::salvarCaptura(w, nome)) << nome.toStdString();
     }
     // A return row of the company with an account, made as the register inserts one.
     qint64 novoRetorno(int banco = 237, qint64 conta = 1, int excluido = 0) {
