@@ -16,61 +16,29 @@ namespace {
 
 enum Memo { kIdentificacao = 0, kEnderecoAvalista = 1 };
 
-QString nossoNumero(QStringView valor, Contexto&) {
-    const QString x = MaiusculasAZ(valor.trimmed());
-    if (x.isEmpty() || x == u"." || x == u"0") return QStringLiteral("000000000000");
-    return x;
+// A number at the bank that is no number yet goes as zeros.
+constexpr Par kSemNossoNumero[] = {{u"", u"000000000000"}, {u".", u"000000000000"}, {u"0", u"000000000000"}};
+constexpr Traducao kNossoNumero = Traducao::ouOProprio(kSemNossoNumero);
+
+bool semPercentualMulta(Contexto& c) {
+    return c.numero("PORCENTAGEM_MULTA_CHAR") <= 0;
+}
+bool semValorMulta(Contexto& c) {
+    return c.numero("VALOR_MULTA") <= 0;
 }
 
-QString emissorBoleto(QStringView, Contexto& c) {
-    return c.inteiro("IMPRIME_BOLETO") == 1 ? QStringLiteral("2") : QStringLiteral("1");
-}
-
-QString multa(QStringView percentual, Contexto&) {
-    if (Contexto::lerNumero(percentual) > 0) return u'2' + FormataCampo(percentual, u'N', 4, true);
-    return QStringLiteral("00000");
-}
-
-// Bocom BBM sends the percentage itself, as four digits with two implied decimals.
-QString multaBocom(QStringView, Contexto& c) {
-    if (c.numero("VALOR_MULTA") <= 0) return QStringLiteral("00000");
-    const double centesimos = std::round(c.numero("PORCENTAGEM_MULTA") * 100);
-    return u'2' + CompletaZeros(QString::number(qint64(centesimos)), 4);
-}
-
-QString especie(QStringView valor, Contexto&) {
-    if (valor == u"DM") return QStringLiteral("01");
-    if (valor == u"NP") return QStringLiteral("02");
-    return QStringLiteral("99");
-}
-
-QString especieBocom(QStringView valor, Contexto& c) {
-    if (valor == u"RC") return QStringLiteral("05");
-    if (valor == u"DS") return QStringLiteral("12");
-    return especie(valor, c);
-}
-
-QString aceite(QStringView valor, Contexto&) {
-    return valor == u"S" ? QStringLiteral("A") : QStringLiteral("N");
-}
-
-// Writers that read the amounts as numbers and write the number back.
-QString descontoNumero(QStringView, Contexto& c) {
-    if (descontoSomaAbatimento(c)) return digitos(c.numero("VALOR_DESCONTO") + c.numero("VALOR_ABATIMENTO"));
-    return digitos(c.numero("VALOR_DESCONTO"));
-}
-QString abatimentoNumero(QStringView, Contexto& c) {
-    return descontoSomaAbatimento(c) ? QStringLiteral("0") : digitos(c.numero("VALOR_ABATIMENTO"));
-}
+constexpr Par kEspecies[] = {{u"DM", u"01"}, {u"NP", u"02"}};
+constexpr Traducao kEspecie(kEspecies, u"99");
+constexpr Par kEspeciesBocom[] = {{u"DM", u"01"}, {u"NP", u"02"}, {u"RC", u"05"}, {u"DS", u"12"}};
+constexpr Traducao kEspecieBocom(kEspeciesBocom, u"99");
+constexpr Par kAceites[] = {{u"S", u"A"}};
+constexpr Traducao kAceite(kAceites, u"N");
 
 // Vale Cred takes discount and rebate off the amount instead of sending them.
 QString valorLiquidoValeCred(QStringView valor, Contexto& c) {
     if (!descontoSomaAbatimento(c)) return valor.toString();
     return SomenteNumeros(
         digitos(c.numero("VALOR") - c.numero("VALOR_DESCONTO") - c.numero("VALOR_ABATIMENTO")));
-}
-QString seSemDescontoValeCred(QStringView valor, Contexto& c) {
-    return descontoSomaAbatimento(c) ? QStringLiteral("0") : valor.toString();
 }
 
 QString enderecoSifra(QStringView, Contexto& c) {
@@ -169,10 +137,11 @@ const Registro& detalhe() {
             {21, 37, N(17, memo(kIdentificacao))},
             {38, 62, A(25, "SEU_NUMERO").maiusculas()},
             {63, 65, u"000"},
-            {66, 70, N(5, calc(multa, "PORCENTAGEM_MULTA_CHAR"))},
-            {71, 82, A(12, calc(nossoNumero, "NOSSO_NUMERO")).maiusculas()},
+            {66, 66, A(1, texto(u"2")).salvo(semPercentualMulta, u"0")},
+            {67, 70, N(4, "PORCENTAGEM_MULTA_CHAR").salvo(semPercentualMulta, u"0000")},
+            {71, 82, A(12, "NOSSO_NUMERO").aparada().traduzida(kNossoNumero).maiusculas()},
             {83, 92, u"0000000000"},
-            {93, 93, A(1, calc(emissorBoleto))},
+            {93, 93, A(1, texto(u"1")).salvo(vale<"IMPRIME_BOLETO", 1>, u"2")},
             {94, 94, u"N"},
             {95, 104, espacos},
             {105, 105, espacos},
@@ -184,8 +153,8 @@ const Registro& detalhe() {
             {127, 139, N(13, "VALOR")},
             {140, 142, u"000"},
             {143, 147, u"00000"},
-            {148, 149, A(2, calc(especie, "ESPECIE_BOLETO"))},
-            {150, 150, A(1, calc(aceite, "ACEITE_COBRANCA"))},
+            {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecie)},
+            {150, 150, A(1, "ACEITE_COBRANCA").traduzida(kAceite)},
             {151, 156, N(6, "DATA_EMISSAO")},
             {157, 158, N(2, "INSTRUCAO_1")},
             {159, 160, N(2, "INSTRUCAO_2")},
@@ -193,7 +162,7 @@ const Registro& detalhe() {
             {174, 179, N(6, "DATA_DESCONTO")},
             {180, 192, N(13, calc(descontoOuSoma))},
             {193, 205, zeros},
-            {206, 218, N(13, calc(abatimentoOuZero))},
+            {206, 218, N(13, "VALOR_ABATIMENTO").salvo(descontoSomaAbatimento, u"0")},
             {219, 220, N(2, "TIPO_INSCRICAO_CLIENTE")},
             {221, 234, N(14, "CPF_CNPJ_CLIENTE")},
             {235, 274, A(40, "RAZAO_SOCIAL_CLIENTE").maiusculas().limpa()},
@@ -202,7 +171,7 @@ const Registro& detalhe() {
             {313, 314, A(2, "UF_CLIENTE").maiusculas().limpa()},
             {315, 326, espacos},
             {327, 334, N(8, "CEP_CLIENTE")},
-            {335, 394, A(60, calc(seImprimeSacador, "SACADOR_AVALISTA")).maiusculas().limpa()},
+            {335, 394, A(60, "SACADOR_AVALISTA").salvo(semSacador, u"").maiusculas().limpa()},
             {395, 400, N(6, "SEQUENCIAL_LINHA")},
         }};
     return r;
@@ -281,13 +250,14 @@ std::vector<Campo> avalista() {
     };
 }
 std::vector<Campo> nossoNumeroBradesco() {
-    return {{71, 82, A(12, calc(nossoNumero, "NOSSO_NUMERO_BRADESCO")).maiusculas()}};
+    return {{71, 82, A(12, "NOSSO_NUMERO_BRADESCO").aparada().traduzida(kNossoNumero).maiusculas()}};
 }
 std::vector<Campo> notaSaida() {
     return {{95, 104, S(10, "NOTA_SAIDA").primeiros(10)}};
 }
 std::vector<Campo> descontoEmNumeros() {
-    return {{180, 192, N(13, calc(descontoNumero))}, {206, 218, N(13, calc(abatimentoNumero))}};
+    return {{180, 192, N(13, calc(descontoNumero))},
+            {206, 218, N(13, calc(comoNumero, "VALOR_ABATIMENTO")).salvo(descontoSomaAbatimento, u"0")}};
 }
 std::vector<Campo> bancoNoCabecalho(const char16_t* banco) {
     return {{77, 94, A(18, texto(banco))}};
@@ -341,7 +311,7 @@ const std::vector<Membro>& membros() {
          {},
          juntar({endereco40(),
                  descontoEmNumeros(),
-                 {{335, 394, A(60, calc(seImprimeSacador, "FONE_CLIENTE")).maiusculas().limpa()}}}),
+                 {{335, 394, A(60, "FONE_CLIENTE").salvo(semSacador, u"").maiusculas().limpa()}}}),
          false,
          false,
          Extra::Nenhum},
@@ -358,9 +328,9 @@ const std::vector<Membro>& membros() {
              {63, 65, u"237"},
              {127, 139, N(13, calc(valorLiquidoValeCred, "VALOR"))},
              {150, 150, u"N"},
-             {174, 179, N(6, calc(seSemDescontoValeCred, "DATA_DESCONTO"))},
-             {180, 192, N(13, calc(seSemDescontoValeCred, "VALOR_DESCONTO"))},
-             {206, 218, N(13, calc(seSemDescontoValeCred, "VALOR_ABATIMENTO"))},
+             {174, 179, N(6, "DATA_DESCONTO").salvo(descontoSomaAbatimento, u"0")},
+             {180, 192, N(13, "VALOR_DESCONTO").salvo(descontoSomaAbatimento, u"0")},
+             {206, 218, N(13, "VALOR_ABATIMENTO").salvo(descontoSomaAbatimento, u"0")},
              {275, 314, A(40, "ENDERECO_CLIENTE")},
          },
          false,
@@ -420,10 +390,11 @@ const std::vector<Membro>& membros() {
                  avalista(),
                  {
                      {63, 65, u"033"},
-                     {66, 70, S(5, calc(multaBocom))},
+                     {66, 66, S(1, texto(u"2")).salvo(semValorMulta, u"0")},
+                     {67, 70, F(4, "PORCENTAGEM_MULTA").salvo(semValorMulta, u"0000")},
                      {95, 106, espacos},
                      {107, 108, u"01"},
-                     {148, 149, A(2, calc(especieBocom, "ESPECIE_BOLETO"))},
+                     {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecieBocom)},
                  }}),
          true,
          true,

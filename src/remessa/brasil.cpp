@@ -19,9 +19,8 @@ bool registroDeTitulo(Contexto& c) {
     return CompletaZeros(c.texto("CODIGO_INSTRUCAO_COBRANCA"), 2) == u"01";
 }
 
-QString prefixoTitulo(QStringView carteira, Contexto&) {
-    return carteira == u"31" || carteira == u"51" ? QStringLiteral("SD ") : QStringLiteral("AI ");
-}
+constexpr Par kPrefixos[] = {{u"31", u"SD "}, {u"51", u"SD "}};
+constexpr Traducao kPrefixoTitulo(kPrefixos, u"AI ");
 
 QString modalidadeCobranca(QStringView, Contexto& c) {
     const qint64 tipo = c.inteiro("TIPO_COBRANCA");
@@ -91,15 +90,6 @@ QString diasProtestoComoEstao(QStringView dias, Contexto& c) {
 bool semMulta(Contexto& c) {
     return c.inteiro("PORCENTAGEM_MULTA") < 1;
 }
-QString codigoMulta(QStringView, Contexto& c) {
-    return semMulta(c) ? QStringLiteral("9") : QStringLiteral("2");
-}
-QString dataMulta(QStringView data, Contexto& c) {
-    return semMulta(c) ? QStringLiteral("000000") : data.toString();
-}
-QString percentualMulta(QStringView percentual, Contexto& c) {
-    return semMulta(c) ? QStringLiteral("000000000000") : percentual.toString();
-}
 
 // The agreement decides the layout: six-digit agreements have a layout of their own that this writer
 // does not produce, and any other length is not an agreement at all.
@@ -165,7 +155,7 @@ const Registro& detalhe() {
                                 {83, 84, u"00"},
                                 {85, 87, espacos},
                                 {88, 88, espacos},
-                                {89, 91, S(3, calc(prefixoTitulo, "CARTEIRA_IMPRESSAO"))},
+                                {89, 91, S(3, "CARTEIRA_IMPRESSAO").traduzida(kPrefixoTitulo)},
                                 {92, 94, Z(3, "VARIACAO_CARTEIRA").primeiros(3)},
                                 {95, 95, u"0"},
                                 {96, 101, u"000000"},
@@ -178,7 +168,7 @@ const Registro& detalhe() {
                                 {140, 142, u"001"},
                                 {143, 147, u"00000"},
                                 {148, 149, u"01"},
-                                {150, 150, S(1, calc(aceiteInicial, "ACEITE_COBRANCA"))},
+                                {150, 150, S(1, "ACEITE_COBRANCA").primeiros(1).traduzida(kAceiteInicial)},
                                 {151, 156, Z(6, "DATA_EMISSAO")},
                                 {157, 158, Z(2, calc(primeiraInstrucao))},
                                 {159, 160, u"00"},
@@ -212,9 +202,9 @@ const Registro& multa() {
                             {
                                 {1, 1, u"5"},
                                 {2, 3, u"99"},
-                                {4, 4, S(1, calc(codigoMulta))},
-                                {5, 10, Z(6, calc(dataMulta, "DATA_MULTA"))},
-                                {11, 22, Z(12, calc(percentualMulta, "PORCENTAGEM_MULTA_CHAR"))},
+                                {4, 4, S(1, texto(u"2")).salvo(semMulta, u"9")},
+                                {5, 10, Z(6, "DATA_MULTA").salvo(semMulta, u"000000")},
+                                {11, 22, Z(12, "PORCENTAGEM_MULTA_CHAR").salvo(semMulta, u"000000000000")},
                                 {23, 25, Z(3, "DIAS_RECEB_APOS_VENCIMENTO")},
                                 {26, 394, espacos},
                                 {395, 400, Z(6, contador())},
@@ -263,7 +253,7 @@ const std::vector<Membro>& membros() {
          {
              {1, 1, u"1"},
              {180, 192, Z(13, calc(descontoOuSoma))},
-             {206, 218, Z(13, calc(abatimentoOuZero))},
+             {206, 218, Z(13, "VALOR_ABATIMENTO").salvo(descontoSomaAbatimento, u"0")},
              {392, 393, S(2, calc(diasProtestoComoEstao, "DIAS_PROTESTO"))},
              {395, 400, Z(6, "SEQUENCIAL_LINHA")},
          },

@@ -13,18 +13,13 @@ QString descontoOuSoma(QStringView, Contexto& c) {
     return c.texto("VALOR_DESCONTO").toString();
 }
 
-QString abatimentoOuZero(QStringView, Contexto& c) {
-    if (descontoSomaAbatimento(c)) return QStringLiteral("0");
-    return c.texto("VALOR_ABATIMENTO").toString();
+QString descontoNumero(QStringView, Contexto& c) {
+    if (descontoSomaAbatimento(c)) return digitos(c.numero("VALOR_DESCONTO") + c.numero("VALOR_ABATIMENTO"));
+    return digitos(c.numero("VALOR_DESCONTO"));
 }
 
-QString aceiteInicial(QStringView valor, Contexto&) {
-    return !valor.isEmpty() && maiusculaAZ(valor[0].unicode()) == u'S' ? QStringLiteral("A")
-                                                                       : QStringLiteral("N");
-}
-
-QString seImprimeSacador(QStringView valor, Contexto& c) {
-    return c.inteiro("IMPRIME_SACADOR_AVALISTA") == 1 ? valor.toString() : QString();
+QString comoNumero(QStringView valor, Contexto&) {
+    return digitos(Contexto::lerNumero(valor));
 }
 
 } // namespace cobranca::remessa

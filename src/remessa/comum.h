@@ -15,12 +15,16 @@ inline QStringView primeiros(QStringView v, qsizetype k) {
 bool descontoSomaAbatimento(Contexto& c);
 // The discount field's source in that rule: the sum's digits, or VALOR_DESCONTO as the dataset gives it.
 QString descontoOuSoma(QStringView, Contexto& c);
-// The rebate field's source: "0" in the sum case, else VALOR_ABATIMENTO.
-QString abatimentoOuZero(QStringView, Contexto& c);
+// The discount as a number written back (digitos), or the sum in that rule.
+QString descontoNumero(QStringView, Contexto& c);
+// The column read as a number and written back (digitos): "0012" gives "12".
+QString comoNumero(QStringView valor, Contexto& c);
 
-// "A" when the first character of the column, upper-cased, is "S"; else "N".
-QString aceiteInicial(QStringView valor, Contexto& c);
-// The value when IMPRIME_SACADOR_AVALISTA is 1, else nothing.
-QString seImprimeSacador(QStringView valor, Contexto& c);
+// The acceptance flag: "A" when the first character is "S" in either case; else "N" (used on the first
+// character of ACEITE_COBRANCA).
+inline constexpr Par kAceitesIniciais[] = {{u"S", u"A"}, {u"s", u"A"}};
+inline constexpr Traducao kAceiteInicial(kAceitesIniciais, u"N");
+// A guarantor's data is written only when the bill shows one.
+inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 
 } // namespace cobranca::remessa

@@ -17,8 +17,13 @@ namespace {
 
 constexpr size_t kColunas = 128; // power of two; a writer reads far fewer distinct columns
 
-inline size_t espalhar(const char* p) {
-    return size_t((reinterpret_cast<std::uintptr_t>(p) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
+// FNV-1a over the name's characters: a name built at run time finds the same column as the literal.
+inline size_t espalhar(const char* p, size_t& comprimento) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const char* i = p;
+    for (; *i; ++i) h = (h ^ std::uint8_t(*i)) * 0x100000001b3ull;
+    comprimento = size_t(i - p);
+    return size_t(h ^ (h >> 29));
 }
 
 inline bool espacoOuControle(char16_t c) {
@@ -83,23 +88,30 @@ Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemess
 Contexto::~Contexto() = default;
 
 int Contexto::indice(const char* coluna) {
-    size_t i = espalhar(coluna) & (colunas_.size() - 1);
-    while (colunas_[i].chave && colunas_[i].chave != coluna) i = (i + 1) & (colunas_.size() - 1);
-    if (colunas_[i].chave) return colunas_[i].indice;
-    size_t usadas = 0;
-    for (const Entrada& e : colunas_) usadas += e.chave != nullptr;
-    if (2 * (usadas + 1) > colunas_.size()) {
+    size_t n = 0;
+    const size_t h = espalhar(coluna, n);
+    size_t mascara = colunas_.size() - 1;
+    size_t i = h & mascara;
+    for (; colunas_[i].indice != kVazia; i = (i + 1) & mascara) {
+        const Entrada& e = colunas_[i];
+        if (e.hash == h && e.chave.size() == n && std::memcmp(e.chave.data(), coluna, n) == 0)
+            return e.indice;
+    }
+    if (2 * (usadas_ + 1) > colunas_.size()) {
         std::vector<Entrada> antigas(colunas_.size() * 2);
         antigas.swap(colunas_);
-        for (const Entrada& e : antigas)
-            if (e.chave) {
-                size_t k = espalhar(e.chave) & (colunas_.size() - 1);
-                while (colunas_[k].chave) k = (k + 1) & (colunas_.size() - 1);
-                colunas_[k] = e;
+        mascara = colunas_.size() - 1;
+        for (Entrada& e : antigas)
+            if (e.indice != kVazia) {
+                size_t k = e.hash & mascara;
+                while (colunas_[k].indice != kVazia) k = (k + 1) & mascara;
+                colunas_[k] = std::move(e);
             }
-        return indice(coluna);
+        i = h & mascara;
+        while (colunas_[i].indice != kVazia) i = (i + 1) & mascara;
     }
-    colunas_[i] = {coluna, dados.indiceColuna(QString::fromLatin1(coluna))};
+    ++usadas_;
+    colunas_[i] = {std::string(coluna, n), h, dados.indiceColuna(QString::fromLatin1(coluna, qsizetype(n)))};
     return colunas_[i].indice;
 }
 
@@ -157,6 +169,56 @@ qint64 Contexto::lerInteiro(QStringView t) {
     return qint64(std::nearbyint(lerNumero(t)));
 }
 
+qint64 Contexto::lerInteiroEstrito(QStringView t) {
+    const QStringView a = aparar(t);
+    qsizetype i = !a.isEmpty() && (a[0] == u'-' || a[0] == u'+') ? 1 : 0;
+    bool valido = i < a.size() && a.size() - i <= 18;
+    qint64 v = 0;
+    for (; valido && i < a.size(); ++i) {
+        const char16_t c = a[i].unicode();
+        valido = c >= u'0' && c <= u'9';
+        v = v * 10 + (c - u'0');
+    }
+    if (a.isEmpty()) return 0;
+    if (!valido) throw Erro(QStringLiteral("'%1' não é um valor inteiro válido.").arg(t));
+    return a[0] == u'-' ? -v : v;
+}
+
+QStringView Contexto::numero(qint64 n) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const qsizetype k = res.ptr - buf;
+    for (qsizetype i = 0; i < k; ++i) numero_[i] = char16_t(buf[i]);
+    return QStringView(numero_, k);
+}
+
+QStringView Contexto::lido(QStringView v, Leitura l) {
+    if (l == Leitura::Inteiro) return numero(lerInteiroEstrito(v));
+    // Half away from zero, as the installations' number formats round.
+    const double x = lerNumero(v) * (l == Leitura::Centesimos ? 100.0 : 1.0);
+    const double r = std::round(x);
+    if (!std::isfinite(r) || std::fabs(r) >= 1e18)
+        throw Erro(QStringLiteral("'%1' não é um número válido.").arg(v));
+    return numero(qint64(r));
+}
+
+QStringView Contexto::cortar(QStringView v, const Regra& g) {
+    switch (g.corte) {
+    case Regra::Corte::Primeiros:
+        return v.size() > g.k ? v.first(g.k) : v;
+    case Regra::Corte::Ultimos:
+        return v.size() > g.k ? v.last(g.k) : v;
+    case Regra::Corte::Trecho:
+        return g.inicio >= v.size() ? QStringView()
+                                    : v.sliced(g.inicio).first(std::min<qsizetype>(g.k, v.size() - g.inicio));
+    }
+    return v;
+}
+
+ServicosRemessa& Contexto::servicos() {
+    return servicosRemessa();
+}
+
 const Contexto::Compilado& Contexto::compilado(const Registro& r) {
     for (const auto& c : compilados_)
         if (c->registro == &r) return *c;
@@ -187,27 +249,37 @@ void Contexto::montar(const Registro& r, bool& variou) {
         case Fonte::Texto:
             v = f.texto;
             break;
-        case Fonte::Contador: {
-            char buf[16];
-            const auto res = std::to_chars(buf, buf + sizeof buf, contador);
-            const qsizetype n = res.ptr - buf;
-            for (qsizetype k = 0; k < n; ++k) numero_[k] = char16_t(buf[k]);
-            v = QStringView(numero_, n);
+        case Fonte::Contador:
+            v = numero(contador);
             break;
-        }
+        case Fonte::ContadorLote:
+            v = numero(contadorLote);
+            break;
+        case Fonte::LinhaDados:
+            v = numero(linha + f.memo);
+            break;
         case Fonte::Memo:
             v = memo[size_t(f.memo)];
+            break;
+        case Fonte::Rascunho:
+            v = rascunho[size_t(f.memo)];
             break;
         case Fonte::Nenhuma:
             break;
         }
         QString calculado;
-        if (f.calculo) {
-            calculado = f.calculo(v, *this);
-            v = calculado;
+        if (g.salvoQuando && g.salvoQuando(*this)) {
+            v = g.salvoTexto;
+        } else {
+            if (f.calculo) {
+                calculado = f.calculo(v, *this);
+                v = calculado;
+            }
+            if (g.leitura != Leitura::Texto) v = lido(v, g.leitura);
         }
         if (g.aparado) v = aparar(v);
-        if (g.k > 0 && v.size() > g.k) v = v.first(g.k);
+        if (g.k > 0) v = cortar(v, g);
+        if (g.traducao) v = g.traducao->traduzir(v);
 
         const qsizetype antes = linha_.size();
         const int largura = campo.largura();
@@ -294,6 +366,7 @@ void Contexto::escrever(const Registro& r, const Registro* cauda) {
                                    .toStdString());
     arquivo.escreverRegistro(linha_);
     ++contador;
+    ++contadorLote;
 }
 
 namespace {
@@ -331,8 +404,11 @@ void gerarRemessa(TF_ArquivoRemessaDetalhe** referencia, const Variante& v) {
         }
         if (v.preparar) v.preparar(c);
         for (const Passo& p : leiaute->cabecalho) executar(p, c);
-        for (; !dados.eof(); dados.next())
+        for (c.linha = 0; !dados.eof(); dados.next(), ++c.linha) {
+            if (v.prepararLinha) v.prepararLinha(c);
             for (const Passo& p : leiaute->porLinha) executar(p, c);
+        }
+        c.linha = -1;
         if (leiaute->voltarAoPrimeiroAntesDoTrailer) dados.first();
         for (const Passo& p : leiaute->trailer) executar(p, c);
         arquivo.fechar();

@@ -11,10 +11,12 @@
 #include "cobranca/remessa.h"
 #include "remessa/arquivo_remessa.h"
 #include "remessa/registro.h"
+#include "remessa/servicos.h"
 
 #include <QString>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cobranca::remessa {
@@ -56,6 +58,8 @@ struct Variante {
     bool (*verificar)(Contexto&) = nullptr;
     // Values of the whole job, taken before the header (Contexto::memo).
     void (*preparar)(Contexto&) = nullptr;
+    // Values of one row several fields share, worked out before the row's records (Contexto::rascunho).
+    void (*prepararLinha)(Contexto&) = nullptr;
     // The dataset walked; the job dataset when null.
     DataSetRemessa& (*dataset)(TF_ArquivoRemessaDetalhe&) = nullptr;
 
@@ -76,8 +80,19 @@ public:
 
     // The record counter: 1 while the header is built, one more after every record written.
     int contador = 1;
+    // The records of the current lot + 1 (CNAB 240 lots number their own records).
+    int contadorLote = 1;
+    // The dataset row under the cursor, 0 for the first; -1 before the rows and at the trailer.
+    int linha = -1;
     // Values of the whole job (a company code from the first row, a guarantor's address).
     std::array<QString, 4> memo;
+    // Values of the current row that several fields use (message lines), set by Variante::prepararLinha.
+    std::array<QString, 8> rascunho;
+
+    // The look-ups in the host database the writer may run (installed for the process).
+    ServicosRemessa& servicos();
+    // A new lot: its records are counted from 1 again.
+    void iniciarLote() { contadorLote = 1; }
 
     // The current row's column; a column the dataset lacks throws cobranca::Erro naming it.
     QStringView texto(const char* coluna);
@@ -89,6 +104,9 @@ public:
     double numero(const char* coluna) { return lerNumero(texto(coluna)); }
     static qint64 lerInteiro(QStringView t);
     static double lerNumero(QStringView t);
+    // A whole number and nothing else (sign and surrounding spaces allowed; empty reads as 0): "12.5" or
+    // "12a" throw cobranca::Erro naming the text.
+    static qint64 lerInteiroEstrito(QStringView t);
 
     int mensagem(const QString& texto, int tipo) { return job.Mensagem(texto, tipo); }
 
@@ -100,17 +118,27 @@ private:
     const Compilado& compilado(const Registro& r);
     void montar(const Registro& r, bool& variou);
     int indice(const char* coluna);
+    QStringView numero(qint64 n);
+    QStringView lido(QStringView v, Leitura l);
+    static QStringView cortar(QStringView v, const Regra& g);
     [[noreturn]] void colunaAusente(const char* coluna) const;
 
+    static constexpr int kVazia = -3;
     struct Entrada {
-        const char* chave = nullptr;
-        int indice = -1;
+        std::string chave; // the name's own copy: a name built for one look-up may not outlive it
+        size_t hash = 0;
+        int indice = kVazia; // -1: the dataset lacks the column
     };
-    std::vector<Entrada> colunas_; // open addressing on the name's address
+    std::vector<Entrada> colunas_; // open addressing on the name's characters
+    size_t usadas_ = 0;
     std::vector<std::unique_ptr<Compilado>> compilados_;
     QString linha_;
-    char16_t numero_[24];
+    char16_t numero_[24]; // the last number a field wrote, while the field is built
 };
+
+template <NomeColuna coluna, long long valor> bool vale(Contexto& c) {
+    return c.inteiro(coluna.s) == valor;
+}
 
 // Runs `v` on the job the host passes by reference.
 void gerarRemessa(TF_ArquivoRemessaDetalhe** job, const Variante& v);

@@ -11,10 +11,20 @@
 //   raw   as the source gives it
 //   u"…"  the literal; espacos / zeros: a filler as wide as the field
 //
-// with modifiers .primeiros(k) (first k characters), .maiusculas() (a–z only), .limpa()
-// (TrocaCaracteresEspeciais) and .aparada() (surrounding spaces removed before anything else).
+//   F(n)  read as a number, × 100, rounded, zeros on the left up to n (amounts the dataset gives plain)
+//
+// with modifiers .primeiros(k) (first k characters), .ultimos(k) (last k), .trecho(i, k) (k characters
+// from the i-th), .maiusculas() (a–z only), .limpa() (TrocaCaracteresEspeciais), .aparada()
+// (surrounding spaces removed before cutting), .inteiro() (read as a whole number, strictly: "12.5"
+// fails), .arredondado() (read as a number, rounded to a whole), .traduzida(t) (the value looked up in a
+// table of pairs) and .salvo(condição, texto) (a fixed text in place of the source when the condition
+// holds on the row).
+//
+// A value is worked in this order: source, calculation, the `salvo` condition, reading as a number,
+// trimming, cutting, translation, fitting to the field.
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +37,31 @@ using Calculo = QString (*)(QStringView valor, Contexto& c);
 // A condition on the current row (extra records, the 444-character tail).
 using Condicao = bool (*)(Contexto& c);
 
+// A column name as a template argument: vale<"IMPRIME_BOLETO", 1> is a condition written in a table.
+template <std::size_t N> struct NomeColuna {
+    char s[N];
+    constexpr NomeColuna(const char (&t)[N]) {
+        for (std::size_t i = 0; i < N; ++i) s[i] = t[i];
+    }
+};
+// The column, read as an integer, equals `valor` (a null reads as 0).
+template <NomeColuna coluna, long long valor> bool vale(Contexto& c);
+// The negation of a condition.
+template <Condicao condicao> bool nao(Contexto& c) {
+    return !condicao(c);
+}
+
 struct Fonte {
-    enum Tipo : std::uint8_t { Nenhuma, Coluna, Texto, Contador, Memo };
+    enum Tipo : std::uint8_t {
+        Nenhuma,
+        Coluna,
+        Texto,
+        Contador,     // records written to the file so far + 1
+        ContadorLote, // records of the current lot + 1 (CNAB 240)
+        LinhaDados,   // the dataset row's number, `memo` + 0 for the first row
+        Memo,         // a value of the whole job
+        Rascunho,     // a value worked out once for the current row
+    };
     Tipo tipo = Nenhuma;
     const char* coluna = nullptr;
     QStringView texto;
@@ -52,10 +85,30 @@ constexpr Fonte contador() {
     f.tipo = Fonte::Contador;
     return f;
 }
+// The record counter of the current lot: 1 for the lot's header, one more after every record of it.
+constexpr Fonte contadorLote() {
+    Fonte f;
+    f.tipo = Fonte::ContadorLote;
+    return f;
+}
+// The dataset row's number: `primeira` for the first row, one more for every row after it.
+constexpr Fonte linhaDados(int primeira = 1) {
+    Fonte f;
+    f.tipo = Fonte::LinhaDados;
+    f.memo = primeira;
+    return f;
+}
 // A value the writer took once for the whole job (Contexto::memo).
 constexpr Fonte memo(int i) {
     Fonte f;
     f.tipo = Fonte::Memo;
+    f.memo = i;
+    return f;
+}
+// A value the variant worked out for the current row (Variante::prepararLinha, Contexto::rascunho).
+constexpr Fonte rascunho(int i) {
+    Fonte f;
+    f.tipo = Fonte::Rascunho;
     f.memo = i;
     return f;
 }
@@ -70,19 +123,96 @@ constexpr Fonte calc(Calculo fn, const char* coluna = nullptr) {
 
 enum class Ajuste : std::uint8_t { Literal, Espacos, Zeros, Z, S, N, A, Raw };
 
+// How the source's text is read before it is cut and fitted.
+enum class Leitura : std::uint8_t {
+    Texto,
+    Inteiro,     // a whole number, in decimal without leading zeros; anything else fails
+    Arredondado, // a number, rounded half away from zero
+    Centesimos,  // a number × 100, rounded half away from zero (F)
+};
+
+// One pair of a translation table: the value and what is written for it.
+struct Par {
+    QStringView de;
+    QStringView para;
+};
+// A value looked up in `pares`; a value not there gives `outro`, or itself when `manter` is set.
+struct Traducao {
+    const Par* pares;
+    std::size_t quantos;
+    QStringView outro;
+    bool manter = false;
+
+    template <std::size_t N>
+    constexpr Traducao(const Par (&p)[N], QStringView senao) : pares(p), quantos(N), outro(senao) {}
+    template <std::size_t N> static constexpr Traducao ouOProprio(const Par (&p)[N]) {
+        Traducao t(p, QStringView());
+        t.manter = true;
+        return t;
+    }
+    QStringView traduzir(QStringView v) const {
+        for (std::size_t i = 0; i < quantos; ++i)
+            if (pares[i].de == v) return pares[i].para;
+        return manter ? v : outro;
+    }
+};
+
 struct Regra {
+    enum class Corte : std::uint8_t { Primeiros, Ultimos, Trecho };
     Ajuste ajuste = Ajuste::Espacos;
     int n = 0;
     Fonte fonte;
-    int k = 0; // first k characters; 0: all
+    int k = 0;      // characters kept; 0: all
+    int inicio = 0; // Corte::Trecho: first character kept, from 0
+    Corte corte = Corte::Primeiros;
+    Leitura leitura = Leitura::Texto;
     bool maiusculo = false;
     bool limpo = false;
     bool aparado = false;
     bool livre = false; // width differs from the positions on purpose (the bank's own layout says so)
+    const Traducao* traducao = nullptr;
+    Condicao salvoQuando = nullptr;
+    QStringView salvoTexto;
 
     constexpr Regra primeiros(int quantos) const {
         Regra r = *this;
         r.k = quantos;
+        r.corte = Corte::Primeiros;
+        return r;
+    }
+    constexpr Regra ultimos(int quantos) const {
+        Regra r = *this;
+        r.k = quantos;
+        r.corte = Corte::Ultimos;
+        return r;
+    }
+    // `quantos` characters from the `primeiro`-th (1-based), as the bank's tables count.
+    constexpr Regra trecho(int primeiro, int quantos) const {
+        Regra r = *this;
+        r.inicio = primeiro - 1;
+        r.k = quantos;
+        r.corte = Corte::Trecho;
+        return r;
+    }
+    constexpr Regra inteiro() const {
+        Regra r = *this;
+        r.leitura = Leitura::Inteiro;
+        return r;
+    }
+    constexpr Regra arredondado() const {
+        Regra r = *this;
+        r.leitura = Leitura::Arredondado;
+        return r;
+    }
+    constexpr Regra traduzida(const Traducao& t) const {
+        Regra r = *this;
+        r.traducao = &t;
+        return r;
+    }
+    constexpr Regra salvo(Condicao quando, QStringView texto) const {
+        Regra r = *this;
+        r.salvoQuando = quando;
+        r.salvoTexto = texto;
         return r;
     }
     constexpr Regra maiusculas() const {
@@ -129,6 +259,11 @@ constexpr Regra N(int n, Fonte f) {
 }
 constexpr Regra A(int n, Fonte f) {
     return regra(Ajuste::A, n, f);
+}
+constexpr Regra F(int n, Fonte f) {
+    Regra r = Z(n, f);
+    r.leitura = Leitura::Centesimos;
+    return r;
 }
 constexpr Regra T(int k, Fonte f) {
     return S(k, f).primeiros(k).maiusculas().limpa();
