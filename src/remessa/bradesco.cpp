@@ -272,9 +272,6 @@ enum class Extra { Nenhum, Registro7, Nota4, Nota2 };
 
 struct Membro {
     QString nome;
-    QString banco240; // wording of the CNAB 240 refusal
-    QString banco;    // wording of the other refusal
-    bool aceita444;   // item 2 ("CNAB 444") writes the same file as item 1
     std::vector<Campo> cabecalho;
     std::vector<Campo> detalhe;
     bool cauda444; // LAYOUT_REMESSA 2 adds the invoice key to the detail
@@ -283,31 +280,21 @@ struct Membro {
 };
 
 const std::vector<Membro>& membros() {
-    const QString bradesco = QStringLiteral("o Banco Bradesco");
     static const std::vector<Membro> m{
-        {QStringLiteral("bradesco"), bradesco, bradesco, true, {}, {}, true, false, Extra::Nenhum},
+        {QStringLiteral("bradesco"), {}, {}, true, false, Extra::Nenhum},
         {QStringLiteral("bradesco_sacador"),
-         bradesco,
-         bradesco,
-         true,
          {},
          juntar({endereco40(), avalista()}),
          true,
          false,
          Extra::Nenhum},
         {QStringLiteral("bradesco_factoring"),
-         bradesco,
-         bradesco,
-         false,
          {},
          juntar({endereco40(), descontoEmNumeros()}),
          false,
          false,
          Extra::Nenhum},
         {QStringLiteral("sulinvest"),
-         bradesco,
-         bradesco,
-         false,
          {},
          juntar({endereco40(),
                  descontoEmNumeros(),
@@ -315,14 +302,10 @@ const std::vector<Membro>& membros() {
          false,
          false,
          Extra::Nenhum},
-        {QStringLiteral("athena"), QStringLiteral("o Banco Athena"), QStringLiteral("o Banco Athena"), true,
-         bancoNoCabecalho(u"000ATHENABANCO"),
+        {QStringLiteral("athena"), bancoNoCabecalho(u"000ATHENABANCO"),
          juntar({{{21, 37, zeros}}, nossoNumeroBradesco(), endereco40(), avalista()}), true, true,
          Extra::Nenhum},
         {QStringLiteral("vale_cred"),
-         QStringLiteral("a factoring Vale Cred"),
-         QStringLiteral("a Factoring Vale Cred"),
-         false,
          {},
          {
              {63, 65, u"237"},
@@ -337,9 +320,6 @@ const std::vector<Membro>& membros() {
          false,
          Extra::Nenhum},
         {QStringLiteral("sifra_bradesco"),
-         bradesco,
-         bradesco,
-         true,
          {},
          juntar({nossoNumeroBradesco(),
                  notaSaida(),
@@ -347,8 +327,7 @@ const std::vector<Membro>& membros() {
          true,
          true,
          Extra::Nota4},
-        {QStringLiteral("ouribank"), QStringLiteral("o Banco Ouribank"), QStringLiteral("o Banco OuriBank"),
-         true, bancoNoCabecalho(u"712Banco Ouribank"),
+        {QStringLiteral("ouribank"), bancoNoCabecalho(u"712Banco Ouribank"),
          juntar({nossoNumeroBradesco(),
                  notaSaida(),
                  {
@@ -359,26 +338,18 @@ const std::vector<Membro>& membros() {
                  }}),
          true, true, Extra::Nota2},
         {QStringLiteral("bradesco_sacador_registro7"),
-         bradesco,
-         bradesco,
-         true,
          {},
          juntar({endereco40(), avalista()}),
          true,
          true,
          Extra::Registro7},
-        {QStringLiteral("finaxis"), QStringLiteral("o Banco Finaxis"), QStringLiteral("o Banco Finaxis"),
-         true, bancoNoCabecalho(u"094FINAXIS"), juntar({endereco40(), avalista()}), true, true,
-         Extra::Registro7},
-        {QStringLiteral("uy3"), QStringLiteral("o Banco UY3"), QStringLiteral("o Banco UY3"), true,
-         bancoNoCabecalho(u"457UY3"), avalista(), true, true, Extra::Registro7},
-        {QStringLiteral("qi_quata"), QStringLiteral("o Banco QI SCD"), QStringLiteral("o Banco QI SCD"), true,
+        {QStringLiteral("finaxis"), bancoNoCabecalho(u"094FINAXIS"), juntar({endereco40(), avalista()}), true,
+         true, Extra::Registro7},
+        {QStringLiteral("uy3"), bancoNoCabecalho(u"457UY3"), avalista(), true, true, Extra::Registro7},
+        {QStringLiteral("qi_quata"),
          juntar({bancoNoCabecalho(u"329QI SCD"), {{27, 46, A(20, "IDENTIFICACAO_EMPRESA_COBRANCA")}}}),
          juntar({endereco40(), avalista()}), true, true, Extra::Registro7},
         {QStringLiteral("bocombbm"),
-         QStringLiteral("o Banco Bocom BBM"),
-         QStringLiteral("o Banco Bocom BBM"),
-         true,
          {
              {12, 26, u"COBRANCA       "},
              {27, 46, Z(20, "IDENTIFICACAO_EMPRESA_COBRANCA").primeiros(20)},
@@ -446,10 +417,7 @@ const Variante& varianteBradesco(const QString& nome) {
             }
             x.leiaute.trailer = {Passo{&x.trailer}};
             x.variante.nome = m.nome;
-            x.variante.banco = m.banco;
-            x.variante.banco240 = m.banco240;
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-            if (m.aceita444) x.variante.itens.push_back({LayoutCnab444, &x.leiaute});
             if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
         }
     });

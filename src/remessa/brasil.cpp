@@ -12,8 +12,6 @@ namespace cobranca::remessa {
 
 namespace {
 
-const QString kBanco = QStringLiteral("o Banco do Brasil");
-
 // "01" is the registration of a title: it alone carries protest and fine data.
 bool registroDeTitulo(Contexto& c) {
     return CompletaZeros(c.texto("CODIGO_INSTRUCAO_COBRANCA"), 2) == u"01";
@@ -226,8 +224,6 @@ const Registro& trailer() {
 // The members of the family: only what differs from the reference.
 struct Membro {
     QString nome;
-    QString banco240; // wording of the CNAB 240 refusal
-    QString banco;    // wording of the other refusal
     std::vector<Campo> detalhe;
     std::vector<Campo> trailer;
     bool multa;
@@ -235,10 +231,8 @@ struct Membro {
 
 const std::vector<Membro>& membros() {
     static const std::vector<Membro> m{
-        {QStringLiteral("brasil"), kBanco, kBanco, {}, {}, true},
+        {QStringLiteral("brasil"), {}, {}, true},
         {QStringLiteral("brasil_cbr641_7pos"),
-         kBanco,
-         kBanco,
          {
              {89, 91, espacos},
              {143, 147, u"0000 "},
@@ -248,8 +242,6 @@ const std::vector<Membro>& membros() {
          {},
          true},
         {QStringLiteral("fidcs_exodus"),
-         QStringLiteral("o Banco do Brasil utilizando a Factoring FIDCS EXODUS"),
-         QStringLiteral("o Banco do Brasil com a utilização da Factoring FIDCS EXODUS"),
          {
              {1, 1, u"1"},
              {180, 192, Z(13, calc(descontoOuSoma))},
@@ -282,8 +274,6 @@ const Variante& varianteBrasil(const QString& nome) {
             if (m.multa) x.leiaute.porLinha.push_back({&multa(), registroDeTitulo});
             x.leiaute.trailer = {{&x.trailer}};
             x.variante.nome = m.nome;
-            x.variante.banco = m.banco;
-            x.variante.banco240 = m.banco240;
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};
             x.variante.verificar = verificarConvenio;
         }

@@ -1,5 +1,7 @@
 #include "remessa/escritor.h"
 
+#include "remessa/catalogo.h"
+
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
@@ -17,13 +19,20 @@ namespace {
 
 constexpr size_t kColunas = 128; // power of two; a writer reads far fewer distinct columns
 
-// FNV-1a over the name's characters: a name built at run time finds the same column as the literal.
+// A hash of the name's characters (its length and its first and last eight), so a name built at run
+// time finds the same column as the literal; equal names are then told apart by comparing them whole.
 inline size_t espalhar(const char* p, size_t& comprimento) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    const char* i = p;
-    for (; *i; ++i) h = (h ^ std::uint8_t(*i)) * 0x100000001b3ull;
-    comprimento = size_t(i - p);
-    return size_t(h ^ (h >> 29));
+    const size_t n = std::strlen(p);
+    comprimento = n;
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else {
+        std::memcpy(&a, p, n);
+    }
+    std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return size_t(h ^ (h >> 31));
 }
 
 inline bool espacoOuControle(char16_t c) {
@@ -66,18 +75,14 @@ struct Contexto::Compilado {
 };
 
 const Leiaute* Variante::leiautePara(int item) const {
+    if (!catalogo || itens.empty() || !catalogo->aceita(item)) return nullptr;
     for (const ItemAceito& i : itens)
         if (i.item == item) return i.leiaute;
-    return nullptr;
+    return itens.front().leiaute;
 }
 
 QString Variante::recusa(int item) const {
-    for (const RecusaPropria& r : recusas)
-        if (r.item == item) return r.texto;
-    if (item == LayoutCnab240Febraban)
-        return QStringLiteral("Layout \"CNAB240\" não disponível para %1.")
-            .arg(banco240.isEmpty() ? banco : banco240);
-    return QStringLiteral("Layout não disponível para %1.").arg(banco);
+    return catalogo->mensagemRecusa(item);
 }
 
 Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemessa& a)
@@ -88,14 +93,27 @@ Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemess
 Contexto::~Contexto() = default;
 
 int Contexto::indice(const char* coluna) {
+    // Most names are the same literals row after row: a slot per address remembers where the name was
+    // found, and the name is compared whole before it is trusted.
+    Atalho& atalho = atalhos_[(reinterpret_cast<std::uintptr_t>(coluna) >> 3) & (atalhos_.size() - 1)];
+    if (atalho.nome == coluna) {
+        const Entrada& e = colunas_[atalho.posicao];
+        const size_t k = e.chave.size();
+        if (std::memcmp(e.chave.data(), coluna, k) == 0 && coluna[k] == 0) return e.indice;
+    }
+    const size_t posicao = procurar(coluna);
+    atalho = {coluna, posicao};
+    return colunas_[posicao].indice;
+}
+
+size_t Contexto::procurar(const char* coluna) {
     size_t n = 0;
     const size_t h = espalhar(coluna, n);
     size_t mascara = colunas_.size() - 1;
     size_t i = h & mascara;
     for (; colunas_[i].indice != kVazia; i = (i + 1) & mascara) {
         const Entrada& e = colunas_[i];
-        if (e.hash == h && e.chave.size() == n && std::memcmp(e.chave.data(), coluna, n) == 0)
-            return e.indice;
+        if (e.hash == h && e.chave.size() == n && std::memcmp(e.chave.data(), coluna, n) == 0) return i;
     }
     if (2 * (usadas_ + 1) > colunas_.size()) {
         std::vector<Entrada> antigas(colunas_.size() * 2);
@@ -109,10 +127,11 @@ int Contexto::indice(const char* coluna) {
             }
         i = h & mascara;
         while (colunas_[i].indice != kVazia) i = (i + 1) & mascara;
+        atalhos_.fill({}); // the positions moved
     }
     ++usadas_;
     colunas_[i] = {std::string(coluna, n), h, dados.indiceColuna(QString::fromLatin1(coluna, qsizetype(n)))};
-    return colunas_[i].indice;
+    return i;
 }
 
 void Contexto::colunaAusente(const char* coluna) const {
@@ -448,6 +467,7 @@ std::vector<const Registro*> registrosDa(const Variante& v) {
 }
 
 void verificarVariante(const Variante& v) {
+    if (!v.catalogo) throw std::logic_error(v.nome.toStdString() + ": fora do catálogo");
     for (const Registro* r : registrosDa(v)) {
         const QString falha = verificarRegistro(*r);
         if (!falha.isEmpty()) throw std::logic_error((v.nome + QStringLiteral(": ") + falha).toStdString());

@@ -43,17 +43,14 @@ struct ItemAceito {
     const Leiaute* leiaute;
 };
 
-struct RecusaPropria {
-    int item;
-    QString texto;
-};
+struct EscritorCatalogo;
 
 struct Variante {
-    QString nome;                       // the export's suffix
-    QString banco;                      // "o Banco Bradesco": ends both refusal messages
-    QString banco240;                   // wording of the CNAB 240 refusal when it differs
-    std::vector<ItemAceito> itens;      // the layout items written, each with its layout
-    std::vector<RecusaPropria> recusas; // an item refused with a text of its own
+    QString nome; // the export's suffix
+    // The writer's row of the catalogue: which items it accepts and how it refuses the others.
+    const EscritorCatalogo* catalogo = nullptr;
+    // The layout written for an item; an accepted item not listed takes the first one.
+    std::vector<ItemAceito> itens;
     // The writer's own checks after the layout check; false when it refused (its message shown).
     bool (*verificar)(Contexto&) = nullptr;
     // Values of the whole job, taken before the header (Contexto::memo).
@@ -63,6 +60,7 @@ struct Variante {
     // The dataset walked; the job dataset when null.
     DataSetRemessa& (*dataset)(TF_ArquivoRemessaDetalhe&) = nullptr;
 
+    // Null when the catalogue refuses the item.
     const Leiaute* leiautePara(int item) const;
     // The refusal message of an item that is not written.
     QString recusa(int item) const;
@@ -131,6 +129,12 @@ private:
     };
     std::vector<Entrada> colunas_; // open addressing on the name's characters
     size_t usadas_ = 0;
+    struct Atalho {
+        const char* nome = nullptr;
+        size_t posicao = 0;
+    };
+    std::array<Atalho, 64> atalhos_{};
+    size_t procurar(const char* coluna);
     std::vector<std::unique_ptr<Compilado>> compilados_;
     QString linha_;
     char16_t numero_[24]; // the last number a field wrote, while the field is built

@@ -2,6 +2,7 @@
 // A writer family's variants, assembled once from its member table and found by name. `Montado` holds
 // a member's records and layout next to its `variante`, which points into them, so the container
 // never moves them once built (a deque).
+#include "remessa/catalogo.h"
 #include "remessa/escritor.h"
 
 #include <deque>
@@ -14,6 +15,7 @@ public:
     // `montar` fills the container, one element per member.
     template <class Montar> explicit Familia(Montar montar) {
         montar(montados_);
+        for (Montado& m : montados_) m.variante.catalogo = linhaCatalogo(m.variante.nome);
 #ifndef NDEBUG
         for (const Montado& m : montados_) verificarVariante(m.variante);
 #endif

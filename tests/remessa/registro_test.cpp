@@ -40,13 +40,17 @@ TEST(VerificarRegistro, TodasAsVariantesDoCatalogo) {
         EXPECT_FALSE(variante.itens.empty()) << v.nome;
         for (const Registro* r : registrosDa(variante)) EXPECT_EQ(verificarRegistro(*r), QString()) << v.nome;
     }
-    // Every export of the public list runs a registered variant, and no variant lacks its export.
+    // Every built writer of the catalogue runs a registered variant, and no variant lacks its export.
+    size_t construidos = 0;
     for (const EscritorCatalogo& e : catalogoRemessa()) {
+        if (!e.construido()) continue;
+        ++construidos;
         EXPECT_TRUE(registradas.count(e.variante)) << e.variante;
-        EXPECT_EQ(escritorRemessa(QString::fromLatin1(e.exportacao)), e.funcao);
-        EXPECT_EQ(escritorRemessa(QString::fromLatin1(e.variante).toUpper()), e.funcao);
+        const QString nome = QString::fromLatin1(e.variante);
+        EXPECT_EQ(escritorRemessa(QStringLiteral("ex_gera_remessa_cobranca_") + nome), e.funcao);
+        EXPECT_EQ(escritorRemessa(nome.toUpper()), e.funcao);
     }
-    EXPECT_EQ(registradas.size(), catalogoRemessa().size());
+    EXPECT_EQ(registradas.size(), construidos);
     EXPECT_EQ(escritorRemessa(u"nenhum"), nullptr);
 }
 
@@ -72,7 +76,7 @@ protected:
         leiaute.porLinha = {{&detalhe}};
         leiaute.trailer = {{&trailer}};
         variante.nome = "teste";
-        variante.banco = "o Banco de Teste";
+        variante.catalogo = &catalogo;
         variante.itens = {{LayoutCnab400, &leiaute}};
     }
     void gerar() {
@@ -81,6 +85,9 @@ protected:
     }
     Registro cabecalho, detalhe, trailer;
     Leiaute leiaute;
+    EscritorCatalogo catalogo{
+        "teste",        u"",     item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco de Teste",
+        u"o Banco 240", nullptr, nullptr};
     Variante variante;
 };
 
@@ -167,12 +174,12 @@ TEST_F(Construtor, RecusaDeLayoutEsvaziaOArquivoExistente) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("conteúdo antigo");
     }
-    variante.recusas = {{LayoutCnab444, "Layout \"CNAB444\" não disponível para o Banco de Teste."}};
+    catalogo.recusaItem2 = u"Layout \"CNAB444\" não disponível para o Banco de Teste.";
     const struct {
         int item;
         const char* mensagem;
     } casos[] = {
-        {0, "Layout \"CNAB240\" não disponível para o Banco de Teste."},
+        {0, "Layout \"CNAB240\" não disponível para o Banco 240."},
         {2, "Layout \"CNAB444\" não disponível para o Banco de Teste."},
         {3, "Layout não disponível para o Banco de Teste."},
         {-1, "Layout não disponível para o Banco de Teste."},
