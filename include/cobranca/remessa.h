@@ -111,7 +111,11 @@ private:
     X(finaxis)                                                                                               \
     X(bocombbm)                                                                                              \
     X(qi_quata)                                                                                              \
-    X(uy3)
+    X(uy3)                                                                                                   \
+    X(itau_jan00)                                                                                            \
+    X(itau_jan00Evolut)                                                                                      \
+    X(ubspactual)                                                                                            \
+    X(itau)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

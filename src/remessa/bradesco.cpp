@@ -31,8 +31,6 @@ constexpr Par kEspecies[] = {{u"DM", u"01"}, {u"NP", u"02"}};
 constexpr Traducao kEspecie(kEspecies, u"99");
 constexpr Par kEspeciesBocom[] = {{u"DM", u"01"}, {u"NP", u"02"}, {u"RC", u"05"}, {u"DS", u"12"}};
 constexpr Traducao kEspecieBocom(kEspeciesBocom, u"99");
-constexpr Par kAceites[] = {{u"S", u"A"}};
-constexpr Traducao kAceite(kAceites, u"N");
 
 // Vale Cred takes discount and rebate off the amount instead of sending them.
 QString valorLiquidoValeCred(QStringView valor, Contexto& c) {

@@ -24,6 +24,9 @@ QString comoNumero(QStringView valor, Contexto& c);
 // character of ACEITE_COBRANCA).
 inline constexpr Par kAceitesIniciais[] = {{u"S", u"A"}, {u"s", u"A"}};
 inline constexpr Traducao kAceiteInicial(kAceitesIniciais, u"N");
+// "A" when the flag is exactly "S"; else "N".
+inline constexpr Par kAceites[] = {{u"S", u"A"}};
+inline constexpr Traducao kAceite(kAceites, u"N");
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 
