@@ -725,6 +725,13 @@ bool RemessaCnab400::nulo(int coluna) const {
     return texto(coluna).isNull();
 }
 
+QString RemessaCnab400::parametro(QStringView nome) const {
+    if (!d_) return QString();
+    if (nome.compare(u"CODIGO_BANCO", Qt::CaseInsensitive) == 0) return QString::number(d_->banco);
+    if (nome.compare(u"SEQUENCIAL_REMESSA", Qt::CaseInsensitive) == 0) return QString::number(d_->sequencial);
+    return QString();
+}
+
 void RemessaCnab400::abrir(Conexao& c, int codigoBanco, qint64 sequencialRemessa) {
     d_ = std::make_unique<Dados>();
     Dados& d = *d_;

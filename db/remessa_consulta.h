@@ -38,6 +38,7 @@ public:
     QStringView texto(int coluna) const override;
     bool nulo(int coluna) const override;
     QString nomeDataSet() const override { return QStringLiteral("qryRemessaCNAB400"); }
+    QString parametro(QStringView nome) const override;
 
 private:
     struct Dados;

@@ -37,6 +37,12 @@ public:
     virtual bool nulo(int coluna) const = 0;
     // Named in the error raised for a column it lacks.
     virtual QString nomeDataSet() const { return QString(); }
+    // The value of a parameter the dataset was opened with, as text (the job dataset: CODIGO_BANCO and
+    // SEQUENCIAL_REMESSA); a null QString when it has no such parameter.
+    virtual QString parametro(QStringView nome) const {
+        (void)nome;
+        return QString();
+    }
 };
 
 // A query the writer runs itself: closed between uses, one named text parameter per run.

@@ -45,6 +45,9 @@ public:
     bool nulo(int coluna) const override;
     QString nomeDataSet() const override { return nome_; }
     int linhaAtual() const { return atual_; }
+    // The parameters the dataset was opened with (by upper-cased name).
+    QMap<QString, QString> parametros;
+    QString parametro(QStringView nome) const override { return parametros.value(nome.toString().toUpper()); }
 
 private:
     QString nome_;

@@ -146,6 +146,16 @@ QStringView Contexto::texto(const char* coluna) {
     return dados.texto(i);
 }
 
+QString Contexto::parametro(const char* nome) {
+    QString v = dados.parametro(QString::fromLatin1(nome));
+    if (v.isNull()) {
+        const QString ds = dados.nomeDataSet();
+        const QString texto = QStringLiteral("Parâmetro '%1' não encontrado.").arg(QLatin1StringView(nome));
+        throw Erro(ds.isEmpty() ? texto : ds + QStringLiteral(": ") + texto);
+    }
+    return v;
+}
+
 bool Contexto::nulo(const char* coluna) {
     const int i = indice(coluna);
     if (i < 0) colunaAusente(coluna);
@@ -282,6 +292,10 @@ void Contexto::montar(const Registro& r, bool& variou) {
             break;
         case Fonte::Rascunho:
             v = rascunho[size_t(f.memo)];
+            break;
+        case Fonte::Parametro:
+            parametro_ = parametro(f.coluna);
+            v = parametro_;
             break;
         case Fonte::Nenhuma:
             break;

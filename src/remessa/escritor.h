@@ -95,6 +95,8 @@ public:
     // The current row's column; a column the dataset lacks throws cobranca::Erro naming it.
     QStringView texto(const char* coluna);
     bool nulo(const char* coluna);
+    // A parameter the dataset was opened with; one it lacks throws cobranca::Erro naming it.
+    QString parametro(const char* nome);
     // "Read as an integer": a number rounded to the nearest whole (ties to even); empty reads as 0, a text
     // that is no number throws cobranca::Erro.
     qint64 inteiro(const char* coluna) { return lerInteiro(texto(coluna)); }
@@ -137,6 +139,7 @@ private:
     size_t procurar(const char* coluna);
     std::vector<std::unique_ptr<Compilado>> compilados_;
     QString linha_;
+    QString parametro_;   // the parameter a field reads, while the field is built
     char16_t numero_[24]; // the last number a field wrote, while the field is built
 };
 

@@ -58,9 +58,10 @@ struct Fonte {
         Texto,
         Contador,     // records written to the file so far + 1
         ContadorLote, // records of the current lot + 1 (CNAB 240)
-        LinhaDados,   // the dataset row's number, `memo` + 0 for the first row
+        LinhaDados,   // the dataset row's number, `memo` for the first row
         Memo,         // a value of the whole job
         Rascunho,     // a value worked out once for the current row
+        Parametro,    // a parameter the dataset was opened with (`coluna` names it)
     };
     Tipo tipo = Nenhuma;
     const char* coluna = nullptr;
@@ -103,6 +104,13 @@ constexpr Fonte memo(int i) {
     Fonte f;
     f.tipo = Fonte::Memo;
     f.memo = i;
+    return f;
+}
+// A parameter the dataset was opened with (the job dataset's CODIGO_BANCO).
+constexpr Fonte parametro(const char* nome) {
+    Fonte f;
+    f.tipo = Fonte::Parametro;
+    f.coluna = nome;
     return f;
 }
 // A value the variant worked out for the current row (Variante::prepararLinha, Contexto::rascunho).

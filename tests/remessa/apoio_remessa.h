@@ -3,10 +3,13 @@
 // box, the file read back record by record, and expected records put together from position tables.
 #include "remessa/catalogo.h"
 #include "remessa/dataset_memoria.h"
+#include "remessa/servicos.h"
+#include "session/erros.h"
 #include "text/dialogs.h"
 #include "text/windows1252.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +74,30 @@ inline QString dir(const QString& t, int n) {
     return QString(std::max<qsizetype>(0, n - t.size()), u'0') + t;
 }
 
+// Answers of the host database's look-ups, kept in memory; every call is recorded.
+class ServicosFalsos : public cobranca::remessa::ServicosRemessa {
+public:
+    QMap<qint64, QString> observacoes; // by title
+    QMap<QString, QString> digitos;    // Kobold check digit by title number
+    QMap<qint64, QString> mensagens;   // by title
+    QStringList chamadas;
+
+    QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
+        chamadas.append(QStringLiteral("observacao %1 %2 %3").arg(banco).arg(titulo).arg(abatimento));
+        return observacoes.value(titulo);
+    }
+    QString digitoKobold(const QString& numero) override {
+        chamadas.append(QStringLiteral("kobold ") + numero);
+        if (!digitos.contains(numero)) throw cobranca::Erro(QStringLiteral("NUMERO_TITULO_KOBOLD falhou"));
+        return digitos.value(numero);
+    }
+    std::optional<QString> mensagemBoleto(qint64 titulo) override {
+        chamadas.append(QStringLiteral("mensagem %1").arg(titulo));
+        if (!mensagens.contains(titulo)) return std::nullopt;
+        return mensagens.value(titulo);
+    }
+};
+
 class TesteRemessa : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,8 +105,13 @@ protected:
         roteiro = std::make_shared<cobranca::DialogsRoteiro>();
         anterior = cobranca::instalarDialogs(roteiro);
         job.arquivo = pasta.filePath("REMESSA.TXT");
+        servicos = std::make_shared<ServicosFalsos>();
+        servicosAnteriores = cobranca::remessa::instalarServicosRemessa(servicos);
     }
-    void TearDown() override { cobranca::instalarDialogs(anterior); }
+    void TearDown() override {
+        cobranca::instalarDialogs(anterior);
+        cobranca::remessa::instalarServicosRemessa(servicosAnteriores);
+    }
 
     void executar(const char* variante) {
         EscritorRemessa_t f = cobranca::remessa::escritorRemessa(QString::fromLatin1(variante));
@@ -138,6 +170,8 @@ protected:
     cobranca::TrabalhoRemessaMemoria job;
     std::shared_ptr<cobranca::DialogsRoteiro> roteiro;
     std::shared_ptr<cobranca::Dialogs> anterior;
+    std::shared_ptr<ServicosFalsos> servicos;
+    std::shared_ptr<cobranca::remessa::ServicosRemessa> servicosAnteriores;
 };
 
 } // namespace teste_remessa

@@ -2,6 +2,7 @@
 #include "apoio_remessa.h"
 #include "remessa/escritor.h"
 #include "remessa/registro.h"
+#include "remessa/servicos.h"
 #include "session/erros.h"
 
 #include <QDir>
@@ -117,6 +118,120 @@ TEST_F(Construtor, ZESCrescemNEACortam) {
                                        "caO",
                                        "9   000004",
                                    });
+}
+
+constexpr Par kEspecies[] = {{u"DM", u"01"}};
+constexpr Traducao kEspecie(kEspecies, u"99");
+
+TEST_F(Construtor, VocabularioDosCampos) {
+    detalhe = {"detalhe",
+               35,
+               {
+                   {1, 1, u"1"},
+                   {2, 4, S(3, "T").ultimos(3)},
+                   {5, 6, S(2, "T").trecho(2, 2)},
+                   {7, 12, F(6, "V")},
+                   {13, 16, Z(4, "V").arredondado()},
+                   {17, 20, Z(4, "N").inteiro()},
+                   {21, 22, S(2, "E").traduzida(kEspecie)},
+                   {23, 24, S(2, texto(u"SI")).salvo(vale<"C", 1>, u"NO")},
+                   {25, 27, Z(3, linhaDados(2))},
+                   {28, 30, Z(3, contador())},
+                   {31, 33, Z(3, parametro("CODIGO_BANCO"))},
+                   {34, 35, S(2, rascunho(0))},
+               }};
+    // Worked out once per row, before its records.
+    variante.prepararLinha = [](Contexto& c) { c.rascunho[0] = c.texto("E").first(1).toString() + u'x'; };
+    job.dados.parametros["CODIGO_BANCO"] = "341";
+    job.dados.adicionarLinha({{"T", "ABCDE"}, {"V", "12.5"}, {"N", "0042"}, {"E", "DM"}, {"C", "1"}});
+    job.dados.adicionarLinha({{"T", "AB"}, {"V", "7,25"}, {"N", " 7 "}, {"E", "XX"}, {"C", "0"}});
+    gerar();
+    compararRegistros(registros(), {
+                                       "0         ",
+                                       "1CDEBC0012500013004201NO002002341Dx",
+                                       "1AB B 0007250007000799SI003003341Xx",
+                                       "9   000004",
+                                   });
+}
+
+TEST_F(Construtor, InteiroEstritoRecusaFracaoEParametroAusenteNomeiaODataset) {
+    detalhe = {"detalhe", 5, {{1, 1, u"1"}, {2, 5, Z(4, "N").inteiro()}}};
+    for (const char* n : {"12.5", "12a", "1e3"}) {
+        job.dados.limpar();
+        job.dados.adicionarLinha({{"N", n}});
+        try {
+            gerar();
+            ADD_FAILURE() << n;
+        } catch (const Erro& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("'%1' não é um valor inteiro válido.").arg(n));
+        }
+    }
+    EXPECT_EQ(Contexto::lerInteiroEstrito(u" -12 "), -12);
+    EXPECT_EQ(Contexto::lerInteiroEstrito(u""), 0);
+
+    detalhe = {"detalhe", 4, {{1, 1, u"1"}, {2, 4, Z(3, parametro("SEQUENCIAL_REMESSA"))}}};
+    DataSetMemoria dados({"N"}, "qryRemessaCNAB400");
+    dados.adicionarLinha({{"N", "1"}});
+    job.dados = dados;
+    EXPECT_THROW(
+        try { gerar(); } catch (const Erro& e) {
+            EXPECT_EQ(e.mensagem(), "qryRemessaCNAB400: Parâmetro 'SEQUENCIAL_REMESSA' não encontrado.");
+            throw;
+        },
+        Erro);
+}
+
+// A name put together at run time, in the same buffer as another name before it, reads its own column.
+TEST_F(Construtor, ColunaPeloNomeENaoPeloEndereco) {
+    detalhe = {"detalhe", 5, {{1, 1, u"1"}, {2, 5, S(4, calc([](QStringView, Contexto& c) {
+                                                         char nome[8] = "COL_A";
+                                                         QString r = c.texto(nome).toString();
+                                                         nome[4] = 'B';
+                                                         return r + c.texto(nome).toString();
+                                                     }))}}};
+    job.dados.adicionarLinha({{"COL_A", "aa"}, {"COL_B", "bb"}});
+    gerar();
+    EXPECT_EQ(registros().value(1), "1aabb");
+}
+
+TEST_F(Construtor, ConsultasAoBancoPelosServicosInstalados) {
+    servicos->digitos["123"] = "7";
+    servicos->mensagens[5] = "linha 1";
+    detalhe = {"detalhe", 3, {{1, 1, u"1"}, {2, 3, S(2, calc([](QStringView, Contexto& c) {
+                                                         const auto m = c.servicos().mensagemBoleto(5);
+                                                         return c.servicos().digitoKobold("123") +
+                                                                (m ? m->first(1) : QString());
+                                                     }))}}};
+    job.dados.adicionarLinha({{"X", "1"}});
+    gerar();
+    EXPECT_EQ(registros().value(1), "17l");
+    EXPECT_EQ(servicos->chamadas, QStringList({"mensagem 5", "kobold 123"}));
+}
+
+TEST(ObservacaoBoleto, MarcadoresEAbatimento) {
+    const struct {
+        const char* texto;
+        DadosObservacao dados;
+        double abatimento;
+        const char* esperado;
+    } casos[] = {
+        {"NF <numero nota>, pedido <numero pedido>, cliente <codigo cliente>/<codigo agente>.",
+         {QString("123"), std::nullopt, QString(""), QString("9")},
+         0,
+         "NF 123, pedido <numero pedido>, cliente /9."},
+        // The sentence goes in place of the first place-holder in any case while a lower-case one is left.
+        {"A<VALOR ABATIMENTO>B<valor abatimento>",
+         {},
+         1234.5,
+         "A Conceder Abatimento de 1.234,50 sobre o Valor do TítuloB Conceder Abatimento de 1.234,50 sobre o "
+         "Valor do Título"},
+        {"A<VALOR ABATIMENTO>", {}, 10, "A<VALOR ABATIMENTO>"},
+        {"<numero nota><valor abatimento>", {QString("<numero nota>")}, 0, "<numero nota>"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(preencherObservacao(QString::fromUtf8(c.texto), c.dados, c.abatimento),
+                  QString::fromUtf8(c.esperado))
+            << c.texto;
 }
 
 TEST_F(Construtor, SemLinhasCabecalhoETrailer) {
