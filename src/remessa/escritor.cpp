@@ -93,17 +93,7 @@ Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemess
 Contexto::~Contexto() = default;
 
 int Contexto::indice(const char* coluna) {
-    // Most names are the same literals row after row: a slot per address remembers where the name was
-    // found, and the name is compared whole before it is trusted.
-    Atalho& atalho = atalhos_[(reinterpret_cast<std::uintptr_t>(coluna) >> 3) & (atalhos_.size() - 1)];
-    if (atalho.nome == coluna) {
-        const Entrada& e = colunas_[atalho.posicao];
-        const size_t k = e.chave.size();
-        if (std::memcmp(e.chave.data(), coluna, k) == 0 && coluna[k] == 0) return e.indice;
-    }
-    const size_t posicao = procurar(coluna);
-    atalho = {coluna, posicao};
-    return colunas_[posicao].indice;
+    return colunas_[procurar(coluna)].indice;
 }
 
 size_t Contexto::procurar(const char* coluna) {
@@ -127,7 +117,6 @@ size_t Contexto::procurar(const char* coluna) {
             }
         i = h & mascara;
         while (colunas_[i].indice != kVazia) i = (i + 1) & mascara;
-        atalhos_.fill({}); // the positions moved
     }
     ++usadas_;
     colunas_[i] = {std::string(coluna, n), h, dados.indiceColuna(QString::fromLatin1(coluna, qsizetype(n)))};

@@ -131,11 +131,6 @@ private:
     };
     std::vector<Entrada> colunas_; // open addressing on the name's characters
     size_t usadas_ = 0;
-    struct Atalho {
-        const char* nome = nullptr;
-        size_t posicao = 0;
-    };
-    std::array<Atalho, 64> atalhos_{};
     size_t procurar(const char* coluna);
     std::vector<std::unique_ptr<Compilado>> compilados_;
     QString linha_;
