@@ -157,6 +157,41 @@ TEST_P(RemessaDoBanco, EscritorSobreAConsulta) {
     }
 }
 
+// The Itaú demo account: a new remittance of its open titles written in both of the reference's forms.
+TEST_P(RemessaDoBanco, ItauDaContaDeDemonstracao) {
+    const db::ContaRemessa conta = db::lerContaRemessa(*con, 3);
+    EXPECT_EQ(conta.escritor, "ex_gera_remessa_cobranca_itau_jan00");
+    int linhas = 0;
+    const qint64 remessa = db::prepararRemessa(*con, conta, &linhas);
+    ASSERT_GT(linhas, 0);
+    QTemporaryDir pasta;
+    struct Janela : TF_ArquivoRemessaDetalhe {
+        db::RemessaCnab400 dados;
+        QString arquivo;
+        int layout = LayoutCnab400;
+        DataSetRemessa& qryRemessaCNAB400() override { return dados; }
+        int rgLayoutItemIndex() const override { return layout; }
+        QString NomeArquivoRemessa() const override { return arquivo; }
+    } janela;
+    janela.dados.abrir(*con, 341, remessa);
+    EXPECT_EQ(janela.dados.parametro(u"CODIGO_BANCO"), "341");
+    janela.arquivo = pasta.filePath("IT1512.REM");
+    for (const auto& [item, comprimento] : {std::pair{LayoutCnab400, 400}, {LayoutCnab444, 444}}) {
+        janela.layout = item;
+        TF_ArquivoRemessaDetalhe* p = &janela;
+        remessa::escritorRemessa(conta.escritor)(&p);
+        QFile f(janela.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> registros = f.readAll().split('\n');
+        ASSERT_EQ(registros.size(), linhas + 3) << item; // header, details, trailer, and after the last end
+        for (int i = 0; i < linhas + 2; ++i) {
+            EXPECT_EQ(registros[i].size(), comprimento + 1) << item << " " << i; // and the CR
+            EXPECT_EQ(registros[i].right(7).left(6), QByteArray::number(i + 1).rightJustified(6, '0'));
+        }
+        EXPECT_EQ(registros[0].mid(76, 3), "341");
+    }
+}
+
 TEST_P(RemessaDoBanco, EnderecoPorDocumento) {
     db::ConsultaEnderecoDocumento q(*con);
     Consulta e(*con, "SELECT CNPJ_CPF FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
