@@ -266,43 +266,32 @@ std::vector<Campo> juntar(std::initializer_list<std::vector<Campo>> grupos) {
     return r;
 }
 
-enum class Extra { Nenhum, Registro7, Nota4, Nota2 };
-
-struct Membro {
-    QString nome;
-    std::vector<Campo> cabecalho;
-    std::vector<Campo> detalhe;
-    bool cauda444; // LAYOUT_REMESSA 2 adds the invoice key to the detail
-    bool contador; // records numbered by the writer, not from the dataset
-    Extra extra;
+// The family's switches of a member.
+enum : unsigned {
+    kCauda444 = 1u << 0,  // LAYOUT_REMESSA 2 adds the invoice key to the detail
+    kContador = 1u << 1,  // records numbered by the writer, not from the dataset
+    kRegistro7 = 1u << 2, // the guarantor's address after every detail
+    kNota4 = 1u << 3,     // an invoice record "4" after a detail without the key
+    kNota2 = 1u << 4,     // the same as a record "2"
 };
 
 const std::vector<Membro>& membros() {
     static const std::vector<Membro> m{
-        {QStringLiteral("bradesco"), {}, {}, true, false, Extra::Nenhum},
-        {QStringLiteral("bradesco_sacador"),
-         {},
-         juntar({endereco40(), avalista()}),
-         true,
-         false,
-         Extra::Nenhum},
-        {QStringLiteral("bradesco_factoring"),
-         {},
-         juntar({endereco40(), descontoEmNumeros()}),
-         false,
-         false,
-         Extra::Nenhum},
+        {QStringLiteral("bradesco"), {}, {}, {}, kCauda444},
+        {QStringLiteral("bradesco_sacador"), {}, juntar({endereco40(), avalista()}), {}, kCauda444},
+        {QStringLiteral("bradesco_factoring"), {}, juntar({endereco40(), descontoEmNumeros()}), {}, 0},
         {QStringLiteral("sulinvest"),
          {},
          juntar({endereco40(),
                  descontoEmNumeros(),
                  {{335, 394, A(60, "FONE_CLIENTE").salvo(semSacador, u"").maiusculas().limpa()}}}),
-         false,
-         false,
-         Extra::Nenhum},
-        {QStringLiteral("athena"), bancoNoCabecalho(u"000ATHENABANCO"),
-         juntar({{{21, 37, zeros}}, nossoNumeroBradesco(), endereco40(), avalista()}), true, true,
-         Extra::Nenhum},
+         {},
+         0},
+        {QStringLiteral("athena"),
+         bancoNoCabecalho(u"000ATHENABANCO"),
+         juntar({{{21, 37, zeros}}, nossoNumeroBradesco(), endereco40(), avalista()}),
+         {},
+         kCauda444 | kContador},
         {QStringLiteral("vale_cred"),
          {},
          {
@@ -314,18 +303,17 @@ const std::vector<Membro>& membros() {
              {206, 218, N(13, "VALOR_ABATIMENTO").salvo(descontoSomaAbatimento, u"0")},
              {275, 314, A(40, "ENDERECO_CLIENTE")},
          },
-         false,
-         false,
-         Extra::Nenhum},
+         {},
+         0},
         {QStringLiteral("sifra_bradesco"),
          {},
          juntar({nossoNumeroBradesco(),
                  notaSaida(),
                  {{275, 314, A(40, calc(enderecoSifra)).maiusculas().limpa()}}}),
-         true,
-         true,
-         Extra::Nota4},
-        {QStringLiteral("ouribank"), bancoNoCabecalho(u"712Banco Ouribank"),
+         {},
+         kCauda444 | kContador | kNota4},
+        {QStringLiteral("ouribank"),
+         bancoNoCabecalho(u"712Banco Ouribank"),
          juntar({nossoNumeroBradesco(),
                  notaSaida(),
                  {
@@ -334,19 +322,28 @@ const std::vector<Membro>& membros() {
                      {325, 326, A(2, "UF_CLIENTE").primeiros(2).maiusculas().limpa()},
                      {335, 394, A(60, calc(sacadorOuribank)).maiusculas().limpa()},
                  }}),
-         true, true, Extra::Nota2},
+         {},
+         kCauda444 | kContador | kNota2},
         {QStringLiteral("bradesco_sacador_registro7"),
          {},
          juntar({endereco40(), avalista()}),
-         true,
-         true,
-         Extra::Registro7},
-        {QStringLiteral("finaxis"), bancoNoCabecalho(u"094FINAXIS"), juntar({endereco40(), avalista()}), true,
-         true, Extra::Registro7},
-        {QStringLiteral("uy3"), bancoNoCabecalho(u"457UY3"), avalista(), true, true, Extra::Registro7},
+         {},
+         kCauda444 | kContador | kRegistro7},
+        {QStringLiteral("finaxis"),
+         bancoNoCabecalho(u"094FINAXIS"),
+         juntar({endereco40(), avalista()}),
+         {},
+         kCauda444 | kContador | kRegistro7},
+        {QStringLiteral("uy3"),
+         bancoNoCabecalho(u"457UY3"),
+         avalista(),
+         {},
+         kCauda444 | kContador | kRegistro7},
         {QStringLiteral("qi_quata"),
          juntar({bancoNoCabecalho(u"329QI SCD"), {{27, 46, A(20, "IDENTIFICACAO_EMPRESA_COBRANCA")}}}),
-         juntar({endereco40(), avalista()}), true, true, Extra::Registro7},
+         juntar({endereco40(), avalista()}),
+         {},
+         kCauda444 | kContador | kRegistro7},
         {QStringLiteral("bocombbm"),
          {
              {12, 26, u"COBRANCA       "},
@@ -365,9 +362,8 @@ const std::vector<Membro>& membros() {
                      {107, 108, u"01"},
                      {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecieBocom)},
                  }}),
-         true,
-         true,
-         Extra::Registro7},
+         {},
+         kCauda444 | kContador | kRegistro7},
     };
     return m;
 }
@@ -384,8 +380,8 @@ const Variante& varianteBradesco(const QString& nome) {
     static const Familia<Montado> familia([](std::deque<Montado>& d) {
         for (const Membro& m : membros()) {
             Montado& x = d.emplace_back();
-            std::vector<Campo> det = m.detalhe, trl;
-            if (m.contador) {
+            std::vector<Campo> det = m.detalhe, trl = m.trailer;
+            if (m.opcoes & kContador) {
                 det.push_back({395, 400, N(6, contador())});
                 trl.push_back({395, 400, N(6, contador())});
             }
@@ -393,26 +389,18 @@ const Variante& varianteBradesco(const QString& nome) {
             x.detalhe = alterarRegistro(detalhe(), det);
             x.trailer = alterarRegistro(trailer(), trl);
             Passo porTitulo{&x.detalhe};
-            if (m.cauda444) {
+            if (m.opcoes & kCauda444) {
                 porTitulo.cauda = &cauda444();
                 porTitulo.caudaQuando = detalhe444;
             }
             x.leiaute.cabecalho = {Passo{&x.cabecalho}};
             x.leiaute.porLinha = {porTitulo};
-            switch (m.extra) {
-            case Extra::Registro7:
+            if (m.opcoes & kRegistro7) {
                 x.leiaute.porLinha.push_back({&registro7(), temEnderecoAvalista});
                 x.variante.preparar = prepararRegistro7;
-                break;
-            case Extra::Nota4:
-                x.leiaute.porLinha.push_back({&nota4(), notaSemDetalhe444});
-                break;
-            case Extra::Nota2:
-                x.leiaute.porLinha.push_back({&nota2(), notaSemDetalhe444});
-                break;
-            case Extra::Nenhum:
-                break;
             }
+            if (m.opcoes & kNota4) x.leiaute.porLinha.push_back({&nota4(), notaSemDetalhe444});
+            if (m.opcoes & kNota2) x.leiaute.porLinha.push_back({&nota2(), notaSemDetalhe444});
             x.leiaute.trailer = {Passo{&x.trailer}};
             x.variante.nome = m.nome;
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};

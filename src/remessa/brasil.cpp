@@ -222,17 +222,14 @@ const Registro& trailer() {
 }
 
 // The members of the family: only what differs from the reference.
-struct Membro {
-    QString nome;
-    std::vector<Campo> detalhe;
-    std::vector<Campo> trailer;
-    bool multa;
-};
+// The fine record "5" after a registration.
+constexpr unsigned kMulta = 1;
 
 const std::vector<Membro>& membros() {
     static const std::vector<Membro> m{
-        {QStringLiteral("brasil"), {}, {}, true},
+        {QStringLiteral("brasil"), {}, {}, {}, kMulta},
         {QStringLiteral("brasil_cbr641_7pos"),
+         {},
          {
              {89, 91, espacos},
              {143, 147, u"0000 "},
@@ -240,8 +237,9 @@ const std::vector<Membro>& membros() {
              {315, 326, T(12, "BAIRRO_CLIENTE")},
          },
          {},
-         true},
+         kMulta},
         {QStringLiteral("fidcs_exodus"),
+         {},
          {
              {1, 1, u"1"},
              {180, 192, Z(13, calc(descontoOuSoma))},
@@ -250,7 +248,7 @@ const std::vector<Membro>& membros() {
              {395, 400, Z(6, "SEQUENCIAL_LINHA")},
          },
          {{395, 400, Z(6, "TOTAL_LINHAS")}},
-         false},
+         0},
     };
     return m;
 }
@@ -271,7 +269,7 @@ const Variante& varianteBrasil(const QString& nome) {
             x.trailer = alterarRegistro(trailer(), m.trailer);
             x.leiaute.cabecalho = {{&cabecalho()}};
             x.leiaute.porLinha = {{&x.detalhe}};
-            if (m.multa) x.leiaute.porLinha.push_back({&multa(), registroDeTitulo});
+            if (m.opcoes & kMulta) x.leiaute.porLinha.push_back({&multa(), registroDeTitulo});
             x.leiaute.trailer = {{&x.trailer}};
             x.variante.nome = m.nome;
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};

@@ -10,6 +10,16 @@
 
 namespace cobranca::remessa {
 
+// One member of a family: its variant name, what replaces fields of the family's reference records,
+// and the family's own switches (what a member adds or leaves out besides fields).
+struct Membro {
+    QString nome;
+    std::vector<Campo> cabecalho;
+    std::vector<Campo> detalhe;
+    std::vector<Campo> trailer;
+    unsigned opcoes = 0;
+};
+
 template <class Montado> class Familia {
 public:
     // `montar` fills the container, one element per member.

@@ -231,24 +231,23 @@ DataSetRemessa& arquivoItau(TF_ArquivoRemessaDetalhe& job) {
     return job.Q_ArquivoItau();
 }
 
-enum class Forma { Referencia, Evolut, Pactual, Propria };
-
-struct Membro {
-    QString nome;
-    Forma forma;
-    std::vector<Campo> cabecalho; // replacements of the 400-character records
-    std::vector<Campo> detalhe;
+// The family's switches of a member (replacements apply to the 400-character records).
+enum : unsigned {
+    k444 = 1u << 0,     // the reference's 444 form: the invoice key before the sequence
+    kEvolut = 1u << 1,  // Evolut's 444 form and the spaces after the trailer
+    kPropria = 1u << 2, // the host's own Itaú dataset and layout
 };
 
 const std::vector<Membro>& membros() {
     static const std::vector<Membro> m{
-        {QStringLiteral("itau_jan00"), Forma::Referencia, {}, {}},
-        {QStringLiteral("itau_jan00Evolut"), Forma::Evolut, {}, {}},
+        {QStringLiteral("itau_jan00"), {}, {}, {}, k444},
+        {QStringLiteral("itau_jan00Evolut"), {}, {}, {}, kEvolut},
         {QStringLiteral("ubspactual"),
-         Forma::Pactual,
          {{10, 11, u"18"}, {12, 26, S(15, texto(u"CAUCAO RECEBIV"))}},
-         {{63, 70, u"00000000"}, {111, 120, S(10, "NUMERO_TITULO")}, {206, 218, zeros}}},
-        {QStringLiteral("itau"), Forma::Propria, {}, {}},
+         {{63, 70, u"00000000"}, {111, 120, S(10, "NUMERO_TITULO")}, {206, 218, zeros}},
+         {},
+         0},
+        {QStringLiteral("itau"), {}, {}, {}, kPropria},
     };
     return m;
 }
@@ -266,7 +265,7 @@ const Variante& varianteItau(const QString& nome) {
         for (const Membro& m : membros()) {
             Montado& x = d.emplace_back();
             x.variante.nome = m.nome;
-            if (m.forma == Forma::Propria) {
+            if (m.opcoes & kPropria) {
                 x.leiaute.cabecalho = {{&cabecalhoProprio()}};
                 x.leiaute.porLinha = {{&detalheProprio()}};
                 x.leiaute.trailer = {{&trailer(400)}};
@@ -280,12 +279,12 @@ const Variante& varianteItau(const QString& nome) {
             x.leiaute.porLinha = {{&x.detalhe}};
             x.leiaute.trailer = {{&trailer(400)}};
             x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-            if (m.forma == Forma::Referencia) {
+            if (m.opcoes & k444) {
                 x.leiaute444.cabecalho = {{&cabecalho444()}};
                 x.leiaute444.porLinha = {{&detalhe444()}};
                 x.leiaute444.trailer = {{&trailer(444)}};
                 x.variante.itens.push_back({LayoutCnab444, &x.leiaute444});
-            } else if (m.forma == Forma::Evolut) {
+            } else if (m.opcoes & kEvolut) {
                 x.leiaute.trailer.push_back({.acao = espacosFinais});
                 x.cabecalho444 =
                     alterarRegistro(cabecalho400(), blocoMX(394), QStringLiteral("cabeçalho 444"));
