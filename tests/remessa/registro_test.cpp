@@ -55,6 +55,110 @@ TEST(VerificarRegistro, TodasAsVariantesDoCatalogo) {
     EXPECT_EQ(escritorRemessa(u"nenhum"), nullptr);
 }
 
+// Every writer of the system is in the catalogue once; the built ones are exported and found by name,
+// the others are not.
+TEST(Catalogo, TodosOsEscritoresEQuaisEstaoConstruidos) {
+    const std::set<std::string> todos = {"abc_brasil",
+                                         "abc_brasilv2",
+                                         "athena",
+                                         "banconordeste",
+                                         "banespa",
+                                         "banestes",
+                                         "bic",
+                                         "bocombbm",
+                                         "bradesco",
+                                         "bradesco_factoring",
+                                         "bradesco_sacador",
+                                         "bradesco_sacador_registro7",
+                                         "brasil",
+                                         "brasil_cbr641_7pos",
+                                         "caixa",
+                                         "caixav2",
+                                         "citibank",
+                                         "cnab240",
+                                         "correspondente_autbank",
+                                         "creditpartners",
+                                         "cruzeirodosul",
+                                         "daycoval",
+                                         "daycoval_102018",
+                                         "daycovalv1",
+                                         "daycovalv2",
+                                         "factoring_na",
+                                         "fibra",
+                                         "fibra_v3",
+                                         "fibra_v4",
+                                         "fibra_v5",
+                                         "fidcs_exodus",
+                                         "finaxis",
+                                         "hsbc",
+                                         "industrial_brasil",
+                                         "industrial_brasilv2",
+                                         "industrial_brasilv3",
+                                         "indusval",
+                                         "intercap",
+                                         "itau",
+                                         "itau_jan00",
+                                         "itau_jan00Evolut",
+                                         "kobold",
+                                         "ouribank",
+                                         "paulista",
+                                         "pine",
+                                         "prosper",
+                                         "qi_quata",
+                                         "real",
+                                         "rendimento",
+                                         "rendimento_v2",
+                                         "rural",
+                                         "safra",
+                                         "safrav1",
+                                         "safrav2",
+                                         "safrav3",
+                                         "santander",
+                                         "santanderV2_0",
+                                         "sicoob",
+                                         "sicredi",
+                                         "sicrediv1",
+                                         "sifra_bradesco",
+                                         "sifra_opiniao",
+                                         "sofisa",
+                                         "sofisav2",
+                                         "sofisav2_sacador",
+                                         "sofisav3_sacador",
+                                         "sofisav4_sacador",
+                                         "sulinvest",
+                                         "trend_bank",
+                                         "ubspactual",
+                                         "unibanco",
+                                         "uy3",
+                                         "vale_cred",
+                                         "voiter",
+                                         "votorantim",
+                                         "zfac"};
+    ASSERT_EQ(todos.size(), 76u);
+    std::set<std::string> nomes;
+    QStringList lista;
+    for (const EscritorCatalogo& e : catalogoRemessa()) {
+        EXPECT_TRUE(nomes.insert(e.variante).second) << e.variante;
+        EXPECT_TRUE(todos.count(e.variante)) << e.variante;
+        const QString nome = QString::fromLatin1(e.variante);
+        lista.append(nome +
+                     (e.construido() ? QStringLiteral(": construído") : QStringLiteral(": não construído")));
+        EXPECT_EQ(escritorRemessa(nome) != nullptr, e.construido()) << e.variante;
+        EXPECT_EQ(linhaCatalogo(nome), &e);
+        if (e.recusa)
+            EXPECT_EQ(QString::fromUtf16(e.recusa).trimmed(), QString::fromUtf16(e.recusa)) << e.variante;
+    }
+    EXPECT_EQ(nomes, todos);
+    ::testing::Test::RecordProperty("catalogo", lista.join(u'\n').toStdString());
+    const EscritorCatalogo* voiter = linhaCatalogo(u"voiter");
+    ASSERT_NE(voiter, nullptr);
+    EXPECT_EQ(voiter->mensagemRecusa(2), "Layout \"CNAB444\" não disponível para o Banco Voiter.");
+    EXPECT_EQ(voiter->mensagemRecusa(3), "Layout não disponível para o Banco Voiter.");
+    const EscritorCatalogo* real = linhaCatalogo(u"real");
+    ASSERT_NE(real, nullptr);
+    for (int item : {-1, 0, 1, 2, 3}) EXPECT_TRUE(real->aceita(item));
+}
+
 TEST(AlterarRegistro, SubstituiCamposInteirosEDivideUmCampo) {
     const Registro base{"base", 10, {{1, 1, u"0"}, {2, 5, Z(4, "A")}, {6, 10, espacos}}};
     const Registro r = alterarRegistro(base, {{8, 10, u"FIM"}, {6, 7, u"XY"}, {2, 5, zeros}});
