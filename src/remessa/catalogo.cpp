@@ -23,19 +23,9 @@ constexpr EscritorRemessa_t exportado(std::string_view variante) {
     return nullptr;
 }
 
-struct Linha {
-    const char* variante;
-    const char16_t* campoBanco;
-    std::uint8_t itens;
-    const char16_t* registros;
-    Numeracao numeracao;
-    const char16_t* recusa;
-    const char16_t* recusa240;
-    const char16_t* recusaItem2;
-};
-
 // clang-format off
-constexpr Linha kLinhas[] = {
+// The export of a row is filled in from the public list.
+constexpr EscritorCatalogo kLinhas[] = {
 {"abc_brasil", u"\"246BANCO ABCBRASIL\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco ABC Brasil", nullptr, nullptr},
     {"abc_brasilv2", u"\"246BANCO ABCBRASIL\"", item(1), u"0, 1, 5, 4, 9", Numeracao::Contador, u"o Banco ABC Brasil", nullptr, nullptr},
     {"athena", u"A(18) of \"000ATHENABANCO\"", item(1) | item(2), u"0, 1, 9", Numeracao::Contador, u"o Banco Athena", nullptr, nullptr},
@@ -115,18 +105,19 @@ constexpr Linha kLinhas[] = {
 };
 // clang-format on
 
+constexpr EscritorCatalogo comExportacao(EscritorCatalogo e) {
+    e.funcao = exportado(e.variante);
+    return e;
+}
 template <std::size_t... I> constexpr auto montar(std::index_sequence<I...>) {
-    return std::array<EscritorCatalogo, sizeof...(I)>{
-        EscritorCatalogo{kLinhas[I].variante, kLinhas[I].campoBanco, kLinhas[I].itens, kLinhas[I].registros,
-                         kLinhas[I].numeracao, kLinhas[I].recusa, kLinhas[I].recusa240,
-                         kLinhas[I].recusaItem2, exportado(kLinhas[I].variante)}...};
+    return std::array<EscritorCatalogo, sizeof...(I)>{comExportacao(kLinhas[I])...};
 }
 constexpr auto kCatalogo = montar(std::make_index_sequence<std::size(kLinhas)>());
 
 constexpr bool todosNoCatalogo() {
     for (const Exportado& e : kExportados) {
         bool achou = false;
-        for (const Linha& l : kLinhas) achou = achou || e.variante == l.variante;
+        for (const EscritorCatalogo& l : kLinhas) achou = achou || e.variante == l.variante;
         if (!achou) return false;
     }
     return true;

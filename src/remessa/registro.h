@@ -80,45 +80,37 @@ constexpr Fonte texto(QStringView t) {
     f.texto = t;
     return f;
 }
-// The record counter: 1 for the header, one more after every record written.
-constexpr Fonte contador() {
+// A source of a kind with its number (memo or scratch slot, first row number) or name.
+constexpr Fonte fonteDe(Fonte::Tipo tipo, int numero = 0, const char* nome = nullptr) {
     Fonte f;
-    f.tipo = Fonte::Contador;
-    return f;
-}
-// The record counter of the current lot: 1 for the lot's header, one more after every record of it.
-constexpr Fonte contadorLote() {
-    Fonte f;
-    f.tipo = Fonte::ContadorLote;
-    return f;
-}
-// The dataset row's number: `primeira` for the first row, one more for every row after it.
-constexpr Fonte linhaDados(int primeira = 1) {
-    Fonte f;
-    f.tipo = Fonte::LinhaDados;
-    f.memo = primeira;
-    return f;
-}
-// A value the writer took once for the whole job (Contexto::memo).
-constexpr Fonte memo(int i) {
-    Fonte f;
-    f.tipo = Fonte::Memo;
-    f.memo = i;
-    return f;
-}
-// A parameter the dataset was opened with (the job dataset's CODIGO_BANCO).
-constexpr Fonte parametro(const char* nome) {
-    Fonte f;
-    f.tipo = Fonte::Parametro;
+    f.tipo = tipo;
+    f.memo = numero;
     f.coluna = nome;
     return f;
 }
+// The record counter: 1 for the header, one more after every record written.
+constexpr Fonte contador() {
+    return fonteDe(Fonte::Contador);
+}
+// The record counter of the current lot: 1 for the lot's header, one more after every record of it.
+constexpr Fonte contadorLote() {
+    return fonteDe(Fonte::ContadorLote);
+}
+// The dataset row's number: `primeira` for the first row, one more for every row after it.
+constexpr Fonte linhaDados(int primeira = 1) {
+    return fonteDe(Fonte::LinhaDados, primeira);
+}
+// A value the writer took once for the whole job (Contexto::memo).
+constexpr Fonte memo(int i) {
+    return fonteDe(Fonte::Memo, i);
+}
+// A parameter the dataset was opened with (the job dataset's CODIGO_BANCO).
+constexpr Fonte parametro(const char* nome) {
+    return fonteDe(Fonte::Parametro, 0, nome);
+}
 // A value the variant worked out for the current row (Variante::prepararLinha, Contexto::rascunho).
 constexpr Fonte rascunho(int i) {
-    Fonte f;
-    f.tipo = Fonte::Rascunho;
-    f.memo = i;
-    return f;
+    return fonteDe(Fonte::Rascunho, i);
 }
 // A calculation, optionally on one column's value.
 constexpr Fonte calc(Calculo fn, const char* coluna = nullptr) {
