@@ -93,17 +93,14 @@ Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemess
 Contexto::~Contexto() = default;
 
 int Contexto::indice(const char* coluna) {
-    return colunas_[procurar(coluna)].indice;
-}
-
-size_t Contexto::procurar(const char* coluna) {
     size_t n = 0;
     const size_t h = espalhar(coluna, n);
     size_t mascara = colunas_.size() - 1;
     size_t i = h & mascara;
     for (; colunas_[i].indice != kVazia; i = (i + 1) & mascara) {
         const Entrada& e = colunas_[i];
-        if (e.hash == h && e.chave.size() == n && std::memcmp(e.chave.data(), coluna, n) == 0) return i;
+        if (e.hash == h && e.chave.size() == n && std::memcmp(e.chave.data(), coluna, n) == 0)
+            return e.indice;
     }
     if (2 * (usadas_ + 1) > colunas_.size()) {
         std::vector<Entrada> antigas(colunas_.size() * 2);
@@ -120,7 +117,7 @@ size_t Contexto::procurar(const char* coluna) {
     }
     ++usadas_;
     colunas_[i] = {std::string(coluna, n), h, dados.indiceColuna(QString::fromLatin1(coluna, qsizetype(n)))};
-    return i;
+    return colunas_[i].indice;
 }
 
 void Contexto::colunaAusente(const char* coluna) const {

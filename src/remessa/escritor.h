@@ -131,7 +131,6 @@ private:
     };
     std::vector<Entrada> colunas_; // open addressing on the name's characters
     size_t usadas_ = 0;
-    size_t procurar(const char* coluna);
     std::vector<std::unique_ptr<Compilado>> compilados_;
     QString linha_;
     QString parametro_;   // the parameter a field reads, while the field is built
