@@ -44,6 +44,10 @@ TEST(TF_PesquisaGlobal_nv, CaptionsNaOrdemDoComando) {
     const QStringList c = TF_PesquisaGlobal_nv::captionsDe(sql);
     EXPECT_EQ(c, (QStringList{"Código Cliente", "Código"}));
     EXPECT_EQ(TF_PesquisaGlobal_nv::semCaptions(sql, c), "SELECT CODIGO , NOME , X  FROM T");
+    // Captions written as aliases with AS take the keyword with them; a column named like it stays.
+    const QString comAs = "SELECT B.NOME AS \"Nome\", B.CODIGO_BANCO as \"Código\", B.BAS\"X\" FROM T";
+    EXPECT_EQ(TF_PesquisaGlobal_nv::semCaptions(comAs, TF_PesquisaGlobal_nv::captionsDe(comAs)),
+              "SELECT B.NOME , B.CODIGO_BANCO , B.BAS FROM T");
 }
 
 namespace {
@@ -215,7 +219,19 @@ TEST_P(Pesquisa, EstiloAcaoLocalizarEUmaLinhaAceita) {
     QTest::keyClick(d.Word_Search, Qt::Key_Return);
     EXPECT_EQ(codigos(d), (QList<int>{4, 9}));
     EXPECT_TRUE(d.grid->hasFocus());
+    // Nothing found: the text keeps the focus, and a second Enter does not close the dialog.
+    d.Word_Search->setFocus();
+    d.Word_Search->setText("nada disso");
+    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    EXPECT_EQ(d.grid->model()->rowCount(), 0);
+    EXPECT_TRUE(d.Word_Search->hasFocus());
+    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
     d.hide();
+
+    // Without an operator from the caller the dialog contains, as the lookup button does.
+    d.preparar(kSql, 1, 2, 0, pgWordSearch);
+    EXPECT_EQ(d.ComboBox2->currentText(), "Contendo");
 
     // Cancelled: null; accepted with several rows: the current one.
     d.preparar(kSql, 1, 2, 3, pgWordSearch);
