@@ -17,6 +17,7 @@ struct Mensagens {
     const char16_t* descarteSemPar =
         u"Tabela de motivos: o descarte \"%1\" não corresponde a uma linha repetida";
     const char16_t* dadosAusentes = u"Tabela de motivos: dados %1 ausentes";
+    const char16_t* ocorrenciasIlegiveis = u"Tabela de motivos: ocorrências \"%1\" ilegíveis";
 } constexpr mensagens;
 
 QByteArray recurso(const char* caminho) {
@@ -93,16 +94,12 @@ struct Catalogo {
 
 const Catalogo& catalogo() {
     static const Catalogo c = [] {
-        std::vector<Linha> linhas = lerLinhas(dadosMotivos());
-        descartar(linhas, lerLinhas(dadosMotivosDescartados()));
         Catalogo c;
-        QHash<QString, std::vector<EntradaMotivo>> porTabela;
-        for (Linha& l : linhas) {
-            if (!porTabela.contains(l.tabela)) c.ids << l.tabela;
-            porTabela[l.tabela].push_back(std::move(l.entrada));
+        for (TabelaMotivos& t : lerTabelasMotivos(dadosMotivos(), dadosMotivosDescartados())) {
+            const QString id = t.id();
+            c.ids << id;
+            c.tabelas.insert(id, std::make_shared<const TabelaMotivos>(std::move(t)));
         }
-        for (const QString& id : c.ids)
-            c.tabelas.insert(id, std::make_shared<const TabelaMotivos>(id, std::move(porTabela[id])));
         return c;
     }();
     return c;
@@ -128,7 +125,7 @@ GrupoOcorrencias GrupoOcorrencias::ler(QStringView texto) {
             g.numeros.push_back(parte.toInt(&ok));
             g.textos << parte.toString();
         }
-        if (!ok) throw Erro(QString::fromUtf16(mensagens.linhaIlegivel).arg(0).arg(texto.toString()));
+        if (!ok) throw Erro(QString::fromUtf16(mensagens.ocorrenciasIlegiveis).arg(texto.toString()));
     }
     return g;
 }
@@ -188,6 +185,20 @@ const QString* TabelaMotivos::texto(int ocorrencia, QStringView codigo) const {
 
 const QString* TabelaMotivos::textoPorOcorrenciaTexto(QStringView ocorrencia, QStringView codigo) const {
     return procurar(codigo, [&](const GrupoOcorrencias& g) { return g.contemTexto(ocorrencia); });
+}
+
+std::vector<TabelaMotivos> lerTabelasMotivos(const QByteArray& dados, const QByteArray& descartadas) {
+    std::vector<Linha> linhas = lerLinhas(dados);
+    descartar(linhas, lerLinhas(descartadas));
+    QStringList ids;
+    QHash<QString, std::vector<EntradaMotivo>> porTabela;
+    for (Linha& l : linhas) {
+        if (!porTabela.contains(l.tabela)) ids << l.tabela;
+        porTabela[l.tabela].push_back(std::move(l.entrada));
+    }
+    std::vector<TabelaMotivos> tabelas;
+    for (const QString& id : ids) tabelas.emplace_back(id, std::move(porTabela[id]));
+    return tabelas;
 }
 
 QByteArray dadosMotivos() {

@@ -82,6 +82,9 @@ const TabelaMotivos& tabelaMotivos(QStringView id);
 // Every table id of the data, in the data's order.
 QStringList idsTabelasMotivos();
 
+// Tables from data in the form of motivos.tsv, less the rows `descartadas` names (each must be one of two
+// rows sharing a key); Erro for a line that does not read or a key left repeated.
+std::vector<TabelaMotivos> lerTabelasMotivos(const QByteArray& dados, const QByteArray& descartadas);
 // The data as embedded: rows of motivos.tsv and of descartadas.tsv.
 QByteArray dadosMotivos();
 QByteArray dadosMotivosDescartados();
@@ -139,8 +142,8 @@ void acumularMotivo(const LeituraMotivo& leitura, int ocorrencia, QStringView li
 QString decodificarMotivo(const LeituraMotivo& leitura, int ocorrencia, QStringView linha);
 QString decodificarMotivo(std::span<const LeituraMotivo> leituras, int ocorrencia, QStringView linha);
 
-// The readings of a reader by its name (the export name without "ex_importa_retorno_cobranca_"; the
-// RedFactoring reader is "RedFactoring"); empty for a reader without reasons or an unknown name.
+// The readings of a reader by its export name, or the name without "ex_importa_retorno_cobranca_" (the
+// RedFactoring reader: "RedFactoring"); empty for a reader without reasons or an unknown name.
 std::span<const LeituraMotivo> leiturasMotivo(QStringView leitor);
 
 // The field trimmed as a whole and read `largura` characters at a time, ", " before every piece.

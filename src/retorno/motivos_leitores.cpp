@@ -73,6 +73,11 @@ const std::vector<LeitoresMotivo>& leitores() {
 } // namespace
 
 std::span<const LeituraMotivo> leiturasMotivo(QStringView leitor) {
+    for (QStringView prefixo : {u"ex_importa_retorno_cobranca_", u"ex_importa_retorno_"})
+        if (leitor.startsWith(prefixo)) {
+            leitor = leitor.mid(prefixo.size());
+            break;
+        }
     for (const LeitoresMotivo& l : leitores())
         for (const char16_t* nome : l.leitores)
             if (leitor == QStringView(nome)) return l.leituras;

@@ -2,6 +2,8 @@
 #include "fixture_retorno.h"
 #include "retorno/motivos.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace cobranca::retorno;
@@ -95,12 +97,13 @@ TEST(MotivosLeitura, CadaLeitor) {
         std::vector<Campo> campos;
         Esperado esperado;
     } casos[] = {
-        {u"bradesco",
+        {u"ex_importa_retorno_cobranca_bradesco",
          2,
          {{319, u"0017"}},
          u"Ocorrência aceita, Data de vencimento anterior a data de emissão"},
         {u"bradesco", 2, {{319, u"1799"}}, u"Data de vencimento anterior a data de emissão, "},
         {u"bradesco", 6, {{319, u"00"}}, u""},
+        {u"ex_importa_retorno_RedFactoring", 2, {{319, u"00"}}, u"Ocorrência aceita"},
         {u"athena", 2, {{319, u"  00"}}, u"Ocorrência aceita"},
         {u"finaxis", 32, {{319, u"28"}}, u"Código de desconto via TeleFinaxis inválido"},
         {u"itau_jan00", 6, {{378, u"0102"}}, u""},
@@ -203,4 +206,23 @@ TEST(MotivosLeitura, LimiteELinhaCurta) {
     EXPECT_EQ(decodificarMotivo(leiturasMotivo(u"bradesco"), 2, QString(319, u' ') + QStringLiteral("00")),
               u"Ocorrência aceita");
     EXPECT_EQ(decodificarMotivo(leiturasMotivo(u"bradesco"), 2, u"1"), u"");
+}
+
+// Real files of other programs (COBRANCA_VALIDACAO or the team's shared corpus; skipped without it): the
+// Bradesco layout fills unused reasons with zeros, and "00" is a reason with a text on occurrence 02, so
+// each pair repeats it, as the bank's own reader shows it.
+TEST(MotivosLeitura, ArquivosReais) {
+    QDir pasta(qEnvironmentVariable("COBRANCA_VALIDACAO", "/work/shared/validation"));
+    if (!pasta.cd("files")) GTEST_SKIP() << "sem a pasta de validação";
+    QFile f(pasta.filePath("237_400_ret_cnabphp_1.ret"));
+    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "sem o arquivo Bradesco";
+    QStringList motivos;
+    for (QByteArray l : f.readAll().split('\n')) {
+        if (l.endsWith('\r')) l.chop(1);
+        const QString linha = QString::fromLatin1(l);
+        if (linha.startsWith(u'1') && linha.mid(108, 2) == u"02")
+            motivos << decodificarMotivo(leiturasMotivo(u"bradesco"), 2, linha);
+    }
+    const QString aceita = txt(u"bradesco", 2, u"00");
+    EXPECT_EQ(motivos, QStringList{QStringList(5, aceita).join(virgula)});
 }

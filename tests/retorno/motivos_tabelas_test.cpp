@@ -221,3 +221,25 @@ TEST(MotivosTabelas, LeitoresApontamTabelasExistentes) {
             if (m.tabela) EXPECT_NO_THROW(tabelaMotivos(m.tabela)) << QString::fromUtf16(l).toStdString();
     }
 }
+
+TEST(MotivosTabelas, CargaDosDados) {
+    const QByteArray dados = "t\t02\t01\t\"a\\tb\\\\c \"\n"
+                             "t\tany other\tA\t\"x\"\n"
+                             "u\t03,>=50\t03\t\"y\"\n";
+    const std::vector<TabelaMotivos> tabelas = lerTabelasMotivos(dados, "# nada\n");
+    ASSERT_EQ(tabelas.size(), 2u);
+    EXPECT_EQ(tabelas[0].id(), u"t");
+    EXPECT_EQ(*tabelas[0].texto(2, u"01"), u"a\tb\\c ");
+    EXPECT_EQ(*tabelas[0].texto(7, u"A"), u"x");
+    EXPECT_EQ(*tabelas[1].texto(60, u"03"), u"y");
+
+    const QByteArray repetida = dados + "t\t02\t01\t\"z\"\n";
+    EXPECT_THROW(lerTabelasMotivos(repetida, ""), Erro);
+    EXPECT_EQ(*lerTabelasMotivos(repetida, "t\t02\t01\t\"a\\tb\\\\c \"\n")[0].texto(2, u"01"), u"z");
+    // A dropped row must be one of two that share a key.
+    EXPECT_THROW(lerTabelasMotivos(dados, "u\t03,>=50\t03\t\"y\"\n"), Erro);
+    EXPECT_THROW(lerTabelasMotivos(dados, "t\t02\t09\t\"q\"\n"), Erro);
+    for (const char* ilegivel :
+         {"t\t02\t01\ta\n", "t\t02\t\"a\"\n", "t\tx\t01\t\"a\"\n", "\t02\t01\t\"a\"\n"})
+        EXPECT_THROW(lerTabelasMotivos(ilegivel, ""), Erro) << ilegivel;
+}
