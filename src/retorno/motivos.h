@@ -20,11 +20,13 @@
 //   juncao      a found text is appended, or replaces what was gathered (and `substitui` names the one
 //               pair that replaces while the rest append);
 //   tabela      the table id; without one every code reads as `textoFixo`;
-//   soNaOcorrencia, ocorrenciaTexto, limite: a reading that applies to one occurrence only, the
-//               occurrence compared as the text at those positions instead of as a number, and the
-//               length the result is cut to.
+//   soNaOcorrencia, ocorrenciaTextoDe, limite: a reading that applies to one occurrence only, the
+//               occurrence compared as the two characters from that position instead of as a number,
+//               and the length the result is cut to.
 // decodificarMotivo runs the readings of a reader in order into one text (Votorantim reads its field twice,
-// against two tables); leiturasMotivo(reader) gives every reader's readings.
+// against two tables); leiturasMotivo(reader) gives every reader's readings, so a reader row holds
+//   std::span<const LeituraMotivo> motivos = leiturasMotivo(u"bradesco");
+// and a line's MOTIVO_REJEICAO is decodificarMotivo(motivos, CODIGO_OCORRENCIA, linha).
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "session/erros.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace cobranca;
@@ -214,12 +215,16 @@ TEST(MotivosTabelas, LeitoresApontamTabelasExistentes) {
                                   u"trend_bank",
                                   u"unibanco",
                                   u"votorantim"};
+    QSet<QString> usadas;
     for (const char16_t* l : leitores) {
         const auto leituras = leiturasMotivo(l);
         ASSERT_FALSE(leituras.empty()) << QString::fromUtf16(l).toStdString();
         for (const LeituraMotivo& m : leituras)
-            if (m.tabela) EXPECT_NO_THROW(tabelaMotivos(m.tabela)) << QString::fromUtf16(l).toStdString();
+            if (m.tabela) usadas << QString::fromUtf16(m.tabela);
     }
+    // Every table has a reader and every reader's table exists.
+    const QStringList ids = idsTabelasMotivos();
+    EXPECT_EQ(usadas, QSet<QString>(ids.begin(), ids.end()));
 }
 
 TEST(MotivosTabelas, CargaDosDados) {
