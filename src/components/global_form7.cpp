@@ -186,8 +186,9 @@ void TCF_Global_Form7::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) {
         // Buttons a derived window placed itself commit the focused box as the tool bar's do.
         for (QAbstractButton* b : findChildren<QAbstractButton*>())
-            connect(b, &QAbstractButton::pressed, this, &TCF_Global_Form7::confirmarEdicao,
-                    Qt::UniqueConnection);
+            if (b->window() == this)
+                connect(b, &QAbstractButton::pressed, this, &TCF_Global_Form7::confirmarEdicao,
+                        Qt::UniqueConnection);
         if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
         try {
             FormShow();
