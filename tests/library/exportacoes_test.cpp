@@ -34,7 +34,9 @@ TEST(ExportacoesBiblioteca, SaoAsDoQuadroEDosCatalogos) {
                             "cobranca_importar_retorno",
                             "cobranca_processar_retorno",
                             "ex_importa_retorno_cobranca_fidcs_exodus"};
-    for (const auto& e : cobranca::remessa::catalogoRemessa()) esperadas << QString::fromLatin1(e.exportacao);
+    for (const auto& e : cobranca::remessa::catalogoRemessa())
+        if (e.construido())
+            esperadas << QStringLiteral("ex_gera_remessa_cobranca_") + QLatin1String(e.variante);
     for (const auto& d : cobranca::retorno::leitoresCnab400()) esperadas << d.exportacao;
 
     QSet<QString> exportadas;
