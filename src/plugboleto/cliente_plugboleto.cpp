@@ -173,7 +173,11 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
     std::unique_ptr<QNetworkReply> resposta(envio ? rede_->post(pedido, envio.get()) : rede_->get(pedido));
     emCurso_ = resposta.get();
     QNetworkReply* r = resposta.get();
-    r->setReadBufferSize(kBlocoLeitura);
+    // The answer comes over in blocks, and the network thread takes no more from the socket while one
+    // waits here. The block size goes over once the request has started: given earlier (a post starts
+    // later, from the event loop), Qt's network thread stopped handing the answer over yet went on
+    // taking in a chunked one without end.
+    QTimer::singleShot(0, r, [r] { r->setReadBufferSize(kBlocoLeitura); });
 
     QByteArray recebido;
     QStringList errosTls;
