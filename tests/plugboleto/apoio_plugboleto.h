@@ -2,7 +2,7 @@
 // The stand-in service on a free loopback port and a client configured for it. The client's time limits
 // run on a clock the test ends by hand: no test waits for real time to pass.
 #include "plugboleto/cliente_plugboleto.h"
-#include "plugboleto/servico_simulado.h"
+#include "simulado/servico_simulado.h"
 
 #include <QObject>
 #include <QPointer>
