@@ -166,11 +166,11 @@ TEST_P(Pesquisa, TextoLongoDemaisRecusadoComMensagem) {
         d.preparar(kSql, 1, 1, 3, pgWordSearch, "CODIGO");
         d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("NOME", Qt::MatchFixedString));
         d.ComboBox2->setCurrentIndex(int(op));
-        d.Word_Search->setText(QString(50001, u'*'));
+        d.Word_Search->setText(QString(20000, u'*'));
         d.Localizar();
         ASSERT_EQ(roteiro->exibidas.size(), 1);
         EXPECT_EQ(roteiro->exibidas[0].texto,
-                  QString::fromUtf8("O texto da pesquisa tem 50.001 caracteres; informe no máximo 16.000."));
+                  QString::fromUtf8("O texto da pesquisa tem 20.000 caracteres; informe no máximo 16.000."));
         EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
     }
 }
