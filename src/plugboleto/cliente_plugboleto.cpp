@@ -213,8 +213,11 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
         if (tamanho.isValid() && tamanho.toLongLong() > cfg_.limiteResposta)
             interromper(Interrupcao::Tamanho);
-        else if (tamanho.isValid())
-            recebido.reserve(tamanho.toLongLong());
+        // Room for the whole answer at once (the cap when the length is not told): growing by doubling
+        // would hold the old and the new copy together, three times the cap at the peak. Pages take
+        // memory only as the answer fills them.
+        else
+            recebido.reserve(tamanho.isValid() ? tamanho.toLongLong() : cfg_.limiteResposta);
     });
     QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
         ler();
