@@ -54,8 +54,7 @@ int main(int argc, char** argv) {
     std::printf("%-30s %10s %12s %10s %8s  %s\n", "servidor", "tempo ms", "pico +MiB", "enviados", "pedidos",
                 "mensagem");
     for (const Caso& caso : casos) {
-        teste::ServidorHostil servidor(caso.modo);
-        servidor.intervaloGotaMs = caso.intervaloGotaMs;
+        teste::ServidorHostilEmThread servidor(caso.modo, caso.intervaloGotaMs);
         cobranca::plugboleto::ConfiguracaoPlugBoleto cfg;
         cfg.url = servidor.endereco();
         cfg.cnpjSh = QStringLiteral("11222333000181");
@@ -78,8 +77,8 @@ int main(int argc, char** argv) {
         const qint64 ms = relogio.elapsed();
         const qint64 pico = Pico::kib("VmHWM:");
         std::printf("%-30s %10lld %12.1f %10lld %8d  %s\n", caso.nome, static_cast<long long>(ms),
-                    double(pico - antes) / 1024.0, static_cast<long long>(servidor.enviados),
-                    servidor.pedidos, qUtf8Printable(mensagem.left(110)));
+                    double(pico - antes) / 1024.0, static_cast<long long>(servidor.enviados()),
+                    servidor.pedidos(), qUtf8Printable(mensagem.left(110)));
         std::fflush(stdout);
     }
     return 0;

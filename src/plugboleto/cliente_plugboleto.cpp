@@ -173,7 +173,11 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
     std::unique_ptr<QNetworkReply> resposta(envio ? rede_->post(pedido, envio.get()) : rede_->get(pedido));
     emCurso_ = resposta.get();
     QNetworkReply* r = resposta.get();
-    r->setReadBufferSize(kBlocoLeitura);
+    // The answer comes over in blocks, and the network thread takes no more from the socket while one
+    // waits here. The block size goes over once the request has started: given earlier (a post starts
+    // later, from the event loop), Qt's network thread stopped handing the answer over yet went on
+    // taking in a chunked one without end.
+    QTimer::singleShot(0, r, [r] { r->setReadBufferSize(kBlocoLeitura); });
 
     QByteArray recebido;
     QStringList errosTls;
@@ -209,8 +213,11 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
         if (tamanho.isValid() && tamanho.toLongLong() > cfg_.limiteResposta)
             interromper(Interrupcao::Tamanho);
-        else if (tamanho.isValid())
-            recebido.reserve(tamanho.toLongLong());
+        // Room for the whole answer at once (the cap when the length is not told): growing by doubling
+        // would hold the old and the new copy together, three times the cap at the peak. Pages take
+        // memory only as the answer fills them.
+        else
+            recebido.reserve(tamanho.isValid() ? tamanho.toLongLong() : cfg_.limiteResposta);
     });
     QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
         ler();

@@ -275,6 +275,26 @@ TEST_P(Entrada, PesquisaNaSaidaDoCampo) {
     }
 }
 
+// The window closing with a code typed in the box: the box goes with the focus on it, and the button
+// neither looks the code up in a half-destroyed box nor tells the person anything on the way out.
+TEST_P(Entrada, JanelaFechandoComCodigoNoCampoNaoPesquisa) {
+    auto* codigo = adicionar(new QLineEdit);
+    auto* botao = adicionar(new TnvPesquisa);
+    botao->MorviqueOptions.Connection = con.get();
+    botao->MorviqueOptions.setSQL("SELECT CODIGO \"Código\", NOME \"Nome\" FROM NORVA.TESTE_ENTRADA");
+    botao->MorviqueOptions.Result = 1;
+    botao->setReturn(codigo);
+    int params = 0;
+    botao->OnParam = [&](TnvPesquisa*) { ++params; };
+    mostrar();
+    codigo->setFocus();
+    codigo->setText("33");
+    delete codigo;
+    janela.reset();
+    EXPECT_EQ(params, 0);
+    EXPECT_TRUE(roteiro->exibidas.isEmpty());
+}
+
 TEST_P(Entrada, CliqueEscolheCodigoEDescricao) {
     ds->abrir();
     ds->localizar("CODIGO", 33);

@@ -164,26 +164,33 @@ TEST_P(ServidorHostilTeste, EndsBoundedWithAMessageAndSendsOnce) {
     // What the system may hold in between on loopback (socket buffers on both ends) besides the cap.
     constexpr qint64 kLimite = 4 << 20, kFolga = 16 << 20;
     teste::ServicoDeTeste t;
-    teste::ServidorHostil servidor(caso.modo);
+    // The deadline ends the trickle after a few bytes; any other server that goes on past the cap and
+    // the slack meets it too, and the message then names it instead of the size.
+    QObject principal; // the clock is the test thread's
+    QPointer<teste::RelogioManual> relogio;
+    std::atomic<int> gotas = 0;
+    teste::ServidorHostilEmThread servidor(caso.modo, 0, [&](qint64 enviados) {
+        const bool gotejando = caso.modo == teste::ServidorHostil::Modo::Gotejando && ++gotas > 5;
+        if (enviados > kLimite + kFolga || gotejando)
+            QMetaObject::invokeMethod(
+                &principal,
+                [&] {
+                    if (relogio) relogio->esgotarPrazo();
+                },
+                Qt::QueuedConnection);
+    });
     t.cfg.url = servidor.endereco();
     t.cfg.limiteResposta = kLimite;
     auto cliente = t.cliente();
-    // The deadline ends the trickle after a few bytes; any other server that goes on past the cap and
-    // the slack meets it too, and the message then names it instead of the size.
-    servidor.aoEnviar = [&](qint64 enviados) {
-        if (!t.relogio) return;
-        if (enviados > kLimite + kFolga ||
-            (caso.modo == teste::ServidorHostil::Modo::Gotejando && t.relogio->armados.size() > 5))
-            t.relogio->esgotarPrazo();
-    };
+    relogio = t.relogio;
     try {
         caso.post ? cliente->post("/api/v1/retornos", "{\"Arquivo\":\"MQ==\"}") : cliente->get(kBoleto);
         FAIL() << "no failure";
     } catch (const Erro& e) {
         EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
     }
-    EXPECT_EQ(servidor.pedidos, 1);
-    EXPECT_LE(servidor.enviados, kLimite + kFolga);
+    EXPECT_EQ(servidor.pedidos(), 1);
+    EXPECT_LE(servidor.enviados(), kLimite + kFolga);
     EXPECT_EQ(t.relogio->prazos, QList<int>{t.cfg.timeoutTotalMs});
 }
 

@@ -3,12 +3,17 @@
 // (with or without chunks), a body trickled a byte at a time, a connection closed without an answer.
 // It counts the requests it reads and the bytes the system took from it, which bounds what the client
 // can have taken in.
+#include <QEventLoop>
 #include <QHash>
 #include <QHostAddress>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace teste {
 
@@ -40,9 +45,10 @@ public:
 
     QString endereco() const { return QStringLiteral("http://127.0.0.1:%1").arg(servidor_.serverPort()); }
 
-    int intervaloGotaMs = 0; // between two bytes of Gotejando
-    int pedidos = 0;         // requests read in full
-    qint64 enviados = 0;     // bytes of answer the system took from the server
+    int intervaloGotaMs = 0;          // between two bytes of Gotejando
+    std::atomic<int> pedidos = 0;     // requests read in full
+    std::atomic<qint64> enviados = 0; // bytes of answer the system took from the server
+    // Runs on the server's thread.
     std::function<void(qint64 enviados)> aoEnviar;
 
 private:
@@ -109,6 +115,42 @@ private:
     bool respondendo_ = false;
     QTcpServer servidor_;
     QHash<QTcpSocket*, QByteArray> entrada_;
+};
+
+// The server on a thread of its own, as a real server is another party: the client's waiting cannot hold
+// it back, nor it the client.
+class ServidorHostilEmThread {
+public:
+    explicit ServidorHostilEmThread(ServidorHostil::Modo modo, int intervaloGotaMs = 0,
+                                    std::function<void(qint64)> aoEnviar = {}) {
+        QSemaphore pronto;
+        thread_.reset(QThread::create([&, modo, intervaloGotaMs, aoEnviar] {
+            servidor_ = std::make_unique<ServidorHostil>(modo);
+            servidor_->intervaloGotaMs = intervaloGotaMs;
+            servidor_->aoEnviar = aoEnviar;
+            endereco_ = servidor_->endereco();
+            QEventLoop laco;
+            laco_ = &laco;
+            pronto.release();
+            laco.exec();
+            servidor_.reset();
+        }));
+        thread_->start();
+        pronto.acquire();
+    }
+    ~ServidorHostilEmThread() {
+        QMetaObject::invokeMethod(laco_, &QEventLoop::quit, Qt::QueuedConnection);
+        thread_->wait();
+    }
+    QString endereco() const { return endereco_; }
+    int pedidos() const { return servidor_->pedidos; }
+    qint64 enviados() const { return servidor_->enviados; }
+
+private:
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<ServidorHostil> servidor_;
+    QString endereco_;
+    QEventLoop* laco_ = nullptr;
 };
 
 } // namespace teste
