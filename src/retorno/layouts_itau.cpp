@@ -2,7 +2,6 @@
 // differently from Bradesco's, the discount from the file, the reasons in 378–385 against an upper-case
 // table; Itaú itself also pays the fees back into the paid value and logs an instruction rejected on a title
 // the bank does not know.
-#include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/layouts_cnab400.h"
 #include "retorno/motivos.h"
 
@@ -109,17 +108,6 @@ const TabelaMotivos& motivosItau() {
     return t;
 }
 
-const QString kTituloNaoRegistrado = QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA");
-
-// An instruction rejected because the bank does not know the title goes to the return's error log, so that
-// the detail window shows the line in red until it is corrected.
-void registrarInstrucaoRejeitada(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) {
-    if (l.ocorrencia != 16 || !l.motivo.startsWith(kTituloNaoRegistrado)) return;
-    f.RegistrarErroImportacao(l.linha,
-                              QStringLiteral("Instrução Rejeitada! Verifique se ela foi registrada no "
-                                             "Banco e em caso afirmativo, corrija antes de Processar! "));
-}
-
 DescritorLeitor itau(std::vector<Campo> campos) {
     DescritorLeitor d;
     d.campos = std::move(campos);
@@ -150,7 +138,12 @@ DescritorLeitor layoutItau() {
     d.regraCredito = RegraCredito::Campo;
     d.regraPago = RegraPago::ComDespesas;
     d.copiaDataOperacao = true;
-    d.aposGravar = &registrarInstrucaoRejeitada;
+    // An instruction rejected because the bank does not know the title goes to the return's error log, so
+    // that the detail window shows the line in red until it is corrected.
+    d.erroAposGravar = {
+        16, QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA"),
+        QStringLiteral("Instrução Rejeitada! Verifique se ela foi registrada no Banco e em caso "
+                       "afirmativo, corrija antes de Processar! ")};
     return d;
 }
 

@@ -133,11 +133,13 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
             continue;
         }
         gravacao.concluirLinha();
-        if (!d.aposGravar) continue;
+        const auto& erro = d.erroAposGravar;
+        if (!erro || detalhe.ocorrencia != erro->ocorrencia || !detalhe.motivo.startsWith(erro->inicioMotivo))
+            continue;
         // In a savepoint of its own: the row stays staged whatever happens here, and reading goes on.
         gravacao.iniciarLinha();
         try {
-            d.aposGravar(f, detalhe);
+            f.RegistrarErroImportacao(detalhe.linha, erro->mensagem);
             gravacao.concluirLinha();
         } catch (...) {
             gravacao.desfazerLinha();

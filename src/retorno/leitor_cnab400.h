@@ -114,8 +114,15 @@ struct DescritorLeitor {
     bool copiaDataOperacao = false; // DATA_OPERACAO receives the movement date
     // Settling occurrences: the host's instruction table with the name-rule bank, else the listed codes.
     std::vector<int> ocorrenciasQueLiquidam;
-    // Runs once the row is posted (the Itaú error log); its failure leaves the row staged.
-    void (*aposGravar)(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) = nullptr;
+    // After the post, a row of the return's error log for the lines of this occurrence whose reason text
+    // starts so (the Itaú instruction rejected on a title the bank does not know); its failure leaves the
+    // row staged.
+    struct ErroAposGravar {
+        int ocorrencia;
+        QString inicioMotivo;
+        QString mensagem;
+    };
+    std::optional<ErroAposGravar> erroAposGravar;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
