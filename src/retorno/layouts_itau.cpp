@@ -108,9 +108,17 @@ const TabelaMotivos& motivosItau() {
     return t;
 }
 
-DescritorLeitor itau(std::vector<Campo> campos) {
+// What both readers take from the line.
+DescritorLeitor itau() {
     DescritorLeitor d;
-    d.campos = std::move(campos);
+    d.campos = {
+        {18, 29, V::Texto, C::Identificacao},        {38, 47, V::Numero, C::ChaveConta},
+        {48, 62, V::Numero, C::ChaveTitulo},         {63, 70, V::Texto, C::NOSSO_NUMERO},
+        {109, 110, V::Numero, C::CODIGO_OCORRENCIA}, {111, 116, V::Data, C::DATA_MOVIMENTO},
+        {117, 126, V::Texto, C::SEU_NUMERO},         {176, 188, V::Dinheiro, C::VALOR_DESPESA},
+        {254, 266, V::Dinheiro, C::VALOR_PAGO},      {296, 301, V::Data, C::DATA_CREDITO},
+        {378, 385, V::Texto, C::MOTIVO_REJEICAO},    {395, 400, V::Numero, C::LINHA},
+    };
     d.formaMotivo = FormaMotivo::Partes;
     d.tabelaMotivos = &motivosItau;
     return d;
@@ -119,22 +127,9 @@ DescritorLeitor itau(std::vector<Campo> campos) {
 } // namespace
 
 DescritorLeitor layoutItau() {
-    DescritorLeitor d = itau({
-        {18, 29, V::Texto, C::Identificacao},
-        {24, 28, V::Numero, C::NumeroConta},
-        {38, 47, V::Numero, C::ChaveConta},
-        {48, 62, V::Numero, C::ChaveTitulo},
-        {63, 70, V::Texto, C::NOSSO_NUMERO},
-        {109, 110, V::Numero, C::CODIGO_OCORRENCIA},
-        {111, 116, V::Data, C::DATA_MOVIMENTO},
-        {117, 126, V::Texto, C::SEU_NUMERO},
-        {176, 188, V::Dinheiro, C::VALOR_DESPESA},
-        {241, 253, V::Dinheiro, C::VALOR_DESCONTO},
-        {254, 266, V::Dinheiro, C::VALOR_PAGO},
-        {296, 301, V::Data, C::DATA_CREDITO},
-        {378, 385, V::Texto, C::MOTIVO_REJEICAO},
-        {395, 400, V::Numero, C::LINHA},
-    });
+    DescritorLeitor d = itau();
+    d.campos.push_back({24, 28, V::Numero, C::NumeroConta});
+    d.campos.push_back({241, 253, V::Dinheiro, C::VALOR_DESCONTO});
     d.regraCredito = RegraCredito::Campo;
     d.regraPago = RegraPago::ComDespesas;
     d.copiaDataOperacao = true;
@@ -150,20 +145,7 @@ DescritorLeitor layoutItau() {
 // No account number, no discount, the fees apart from the paid value; for a caucionada account the credit
 // date is the occurrence date.
 DescritorLeitor layoutUbsPactual() {
-    DescritorLeitor d = itau({
-        {18, 29, V::Texto, C::Identificacao},
-        {38, 47, V::Numero, C::ChaveConta},
-        {48, 62, V::Numero, C::ChaveTitulo},
-        {63, 70, V::Texto, C::NOSSO_NUMERO},
-        {109, 110, V::Numero, C::CODIGO_OCORRENCIA},
-        {111, 116, V::Data, C::DATA_MOVIMENTO},
-        {117, 126, V::Texto, C::SEU_NUMERO},
-        {176, 188, V::Dinheiro, C::VALOR_DESPESA},
-        {254, 266, V::Dinheiro, C::VALOR_PAGO},
-        {296, 301, V::Data, C::DATA_CREDITO},
-        {378, 385, V::Texto, C::MOTIVO_REJEICAO},
-        {395, 400, V::Numero, C::LINHA},
-    });
+    DescritorLeitor d = itau();
     d.regraCredito = RegraCredito::Bradesco;
     d.ocorrenciasQueLiquidam = {6, 8};
     return d;

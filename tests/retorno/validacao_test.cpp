@@ -89,6 +89,11 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
                 EXPECT_TRUE(dialogos->exibidas[0].texto.startsWith("Arquivo não é um retorno d"));
                 EXPECT_TRUE(linhasGravadas().isEmpty());
             }
+            // The banks' amounts and dates read as such.
+            for (const QVariantMap& r : linhasGravadas())
+                EXPECT_FALSE(r["OBS_IMPORTACAO"].toString().contains(u"inválid"))
+                    << caminho.toStdString() << " " << d.exportacao.toStdString() << " "
+                    << r["OBS_IMPORTACAO"].toString().toStdString();
             EXPECT_EQ(cancelados, 0) << caminho.toStdString() << " " << d.exportacao.toStdString();
         }
     }
