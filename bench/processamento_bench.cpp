@@ -4,12 +4,12 @@
 // writing the same titles and staged lines (what an import writes), one statement each.
 #include "db/instalador.h"
 #include "processamento/fixture_processamento.h"
+#include "processamento/processamento.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
-#include "windows/processamento.h"
 
 #include <QCoreApplication>
 #include <QFile>

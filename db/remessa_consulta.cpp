@@ -4,6 +4,7 @@
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
+#include "session/utilitarios.h"
 #include "text/campos.h"
 
 #include <QDate>
@@ -865,14 +866,24 @@ qint64 ultimaRemessaAberta(Conexao& c, int conta) {
 qint64 prepararRemessa(Conexao& c, const ContaRemessa& conta, int* linhas) {
     c.iniciarTransacao();
     try {
-        qint64 remessa = 0;
+        // The account's row is the lock: a second preparation of the same account waits here until this
+        // one ends and then counts on from its number (the value read with the account is stale by then).
+        Consulta numerar(
+            c, "UPDATE NORVA_FIN.CONTA_CORRENTE SET ULTIMA_REMESSA = COALESCE(ULTIMA_REMESSA, 0) + 1"
+               " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta");
+        numerar.bind("conta", conta.conta).exec();
+        if (numerar.linhasAfetadas() != 1)
+            throw Erro(QStringLiteral("Conta corrente %1 não encontrada.").arg(conta.conta));
+        int numero = 0;
         {
-            Consulta q(c, "SELECT COALESCE(MAX(SEQUENCIAL_REMESSA), 0) + 1 FROM NORVA_FIN.REMESSA");
-            q.exec();
+            Consulta q(c, "SELECT ULTIMA_REMESSA FROM NORVA_FIN.CONTA_CORRENTE WHERE "
+                          "SEQUENCIAL_CONTA_CORRENTE = :conta");
+            q.bind("conta", conta.conta).exec();
             q.next();
-            remessa = q.valor(0).toLongLong();
+            numero = q.valor(0).toInt();
         }
-        const int numero = conta.ultimaRemessa + 1;
+        // Keys come from the sequences, which other sessions (processing, other accounts) draw from too.
+        const qint64 remessa = qint64(ProximoSequencial(c, QStringLiteral("NORVA_FIN.SQ_REMESSA")));
         Consulta(c, "INSERT INTO NORVA_FIN.REMESSA (SEQUENCIAL_REMESSA, CODIGO_EMPRESA, CODIGO_BANCO,"
                     " SEQUENCIAL_CONTA_CORRENTE, NUMERO_REMESSA, DATA, SITUACAO, EXCLUIDO)"
                     " VALUES (:remessa, :empresa, :banco, :conta, :numero, " +
@@ -883,39 +894,34 @@ qint64 prepararRemessa(Conexao& c, const ContaRemessa& conta, int* linhas) {
             .bind("conta", conta.conta)
             .bind("numero", numero)
             .exec();
-        qint64 base = 0;
-        {
-            Consulta q(
-                c, "SELECT COALESCE(MAX(SEQUENCIAL_INSTRUCAO_RECEBER), 0) FROM NORVA_FIN.INSTRUCAO_TITULO");
-            q.exec();
-            q.next();
-            base = q.valor(0).toLongLong();
-        }
         // Open titles of the account without an instruction still waiting in a remittance.
+        QList<qint64> titulos;
+        {
+            Consulta q(c, "SELECT t.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER t"
+                          " WHERE t.SEQUENCIAL_CONTA_CORRENTE = :conta AND t.DATA_BAIXA IS NULL"
+                          " AND NOT EXISTS (SELECT 1 FROM NORVA_FIN.INSTRUCAO_TITULO x"
+                          " WHERE x.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER"
+                          " AND x.SEQUENCIAL_REMESSA IS NOT NULL AND COALESCE(x.ENVIADA, 0) = 0)"
+                          " ORDER BY t.SEQUENCIAL_TITULO_RECEBER");
+            q.bind("conta", conta.conta).exec();
+            while (q.next()) titulos << q.valor(0).toLongLong();
+        }
         Consulta inserir(
             c, "INSERT INTO NORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, DATA, USUARIO,"
-               " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_REMESSA, SEQUENCIAL_LINHA,"
-               " APROVADA, ENVIADA)"
-               " SELECT :base + ROW_NUMBER() OVER (ORDER BY t.SEQUENCIAL_TITULO_RECEBER), " +
-                   c.dialeto().agora() +
-                   ", NULL, 1, t.SEQUENCIAL_TITULO_RECEBER, :remessa,"
-                   " ROW_NUMBER() OVER (ORDER BY t.SEQUENCIAL_TITULO_RECEBER), 1, 0"
-                   " FROM NORVA_FIN.TITULO_RECEBER t"
-                   " WHERE t.SEQUENCIAL_CONTA_CORRENTE = :conta AND t.DATA_BAIXA IS NULL"
-                   " AND NOT EXISTS (SELECT 1 FROM NORVA_FIN.INSTRUCAO_TITULO x"
-                   " WHERE x.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER"
-                   " AND x.SEQUENCIAL_REMESSA IS NOT NULL AND COALESCE(x.ENVIADA, 0) = 0)");
-        inserir.bind("base", base).bind("remessa", remessa).bind("conta", conta.conta).exec();
-        const int n = inserir.linhasAfetadas();
-        ajustarSequencia(c, "NORVA_FIN.SQ_REMESSA", remessa);
-        ajustarSequencia(c, "NORVA_FIN.SQ_INSTRUCAO_TITULO", base + n);
-        Consulta(c, "UPDATE NORVA_FIN.CONTA_CORRENTE SET ULTIMA_REMESSA = :numero"
-                    " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta")
-            .bind("numero", numero)
-            .bind("conta", conta.conta)
-            .exec();
+               " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_REMESSA,"
+               " SEQUENCIAL_LINHA, APROVADA, ENVIADA)"
+               " VALUES (:instrucao, " +
+                   c.dialeto().agora() + ", NULL, 1, :titulo, :remessa, :linha, 1, 0)");
+        for (qsizetype i = 0; i < titulos.size(); ++i)
+            inserir
+                .bind("instrucao",
+                      qint64(ProximoSequencial(c, QStringLiteral("NORVA_FIN.SQ_INSTRUCAO_TITULO"))))
+                .bind("titulo", titulos[i])
+                .bind("remessa", remessa)
+                .bind("linha", qint64(i + 1))
+                .exec();
         c.commit();
-        if (linhas) *linhas = n;
+        if (linhas) *linhas = int(titulos.size());
         return remessa;
     } catch (...) {
         c.rollback();

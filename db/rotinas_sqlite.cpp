@@ -1,6 +1,6 @@
 // Host routines of the embedded installation, registered as SQL functions on each SQLite connection.
 // Names are the host's with dots turned into underscores (see Dialeto::rotina).
-#include "session/rotinas_host.h"
+#include "db/rotinas_sqlite.h"
 
 #include "db/sessao_sqlite.h"
 
@@ -117,6 +117,7 @@ template <bool Maiusculas> void caixaUnicode(sqlite3_context* ctx, int, sqlite3_
 // Defined next to the routines that need it (db/); registering them here keeps one entry point.
 void registrarRotinasBancoSqlite(sqlite3* h, void* sessao);
 
+namespace {
 void registrarRotinasSqlite(sqlite3* h) {
     auto* s = new SessaoSqlite;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -136,6 +137,18 @@ void registrarRotinasSqlite(sqlite3* h) {
     sqlite3_create_function_v2(h, "UPPER", 1, det, nullptr, caixaUnicode<true>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "LOWER", 1, det, nullptr, caixaUnicode<false>, nullptr, nullptr, nullptr);
     registrarRotinasBancoSqlite(h, s);
+}
+
+// An auto-extension runs on every connection the process opens, whichever copy of the session layer opens
+// it: the library loaded by the host knows nothing of the test installation.
+int aoAbrir(sqlite3* h, char**, const sqlite3_api_routines*) {
+    registrarRotinasSqlite(h);
+    return SQLITE_OK;
+}
+} // namespace
+
+void db::ativarRotinasSqlite() {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&aoAbrir));
 }
 
 } // namespace cobranca

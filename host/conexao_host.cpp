@@ -4,9 +4,11 @@
 
 #include "cobranca/exports.h"
 #include "session/configuracao.h"
+#include "session/consulta.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringEncoder>
 
@@ -23,8 +25,15 @@ QString servidorPadrao(const QStringList& args) {
 
 QString empresaPadrao(const QStringList& args) {
     const QString empresa =
-        opcao(args, "--empresa", cobranca::Configuracao::carregar().valor("host/empresa"));
-    return empresa.isEmpty() ? QStringLiteral("1") : empresa;
+        opcao(args, "--empresa", cobranca::Configuracao::carregar().valor("host/empresa")).trimmed();
+    if (empresa.isEmpty()) return QStringLiteral("1");
+    // The library takes any text as a company number (a word becomes 0); the host refuses it up front.
+    static const QRegularExpression codigo(QStringLiteral("^[1-9][0-9]{0,8}$"));
+    if (!codigo.match(empresa).hasMatch())
+        throw cobranca::Erro(
+            QStringLiteral("A empresa deve ser informada pelo seu código numérico (recebido \"%1\").")
+                .arg(empresa));
+    return empresa;
 }
 
 std::unique_ptr<cobranca::Conexao> conexaoDoHost(const QStringList& args, const QString& nome) {
@@ -37,14 +46,22 @@ std::unique_ptr<cobranca::Conexao> conexaoDoHost(const QStringList& args, const 
     c->database = servidorPadrao(args);
     c->userName = cfg.valor("host/usuario");
     c->password = cfg.valor("host/senha");
-    c->setParametro("DEFAULT COMPANY", empresaPadrao(args));
+    const QString empresa = empresaPadrao(args);
+    c->setParametro("DEFAULT COMPANY", empresa);
     c->open();
+    cobranca::Consulta q(*c, "SELECT 1 FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    q.bind("empresa", empresa.toInt()).exec();
+    if (!q.next())
+        throw cobranca::Erro(QStringLiteral("Empresa %1 não encontrada no banco de dados.").arg(empresa));
     return c;
 }
 
 void conectarBiblioteca(const QStringList& args) {
     const cobranca::Configuracao cfg = cobranca::Configuracao::carregar();
     const QString empresa = empresaPadrao(args);
+    // The library would open a session for a company that does not exist: checked on a connection of
+    // the host's own first.
+    conexaoDoHost(args, QStringLiteral("HostEmpresa"));
     const QString texto =
         QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=%4")
             .arg(servidorPadrao(args), cfg.valor("host/usuario"), cfg.valor("host/senha"), empresa);

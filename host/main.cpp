@@ -1,6 +1,7 @@
 // The stand-in host: what the real business application does with the library, as a command line.
 #include "comandos.h"
 
+#include "db/rotinas_sqlite.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("cobranca");
+    // The embedded installation's host routines, on the library's connections too.
+    cobranca::db::ativarRotinasSqlite();
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h" || args.first() == "ajuda") {

@@ -12,6 +12,9 @@
 
 namespace {
 
+// NOME_ARQUIVO of NORVA_FIN.RETORNO.
+constexpr qsizetype kCaminhoMaximo = 255;
+
 struct Contexto {
     bool mostrarProgresso = true;
     bool terminal = false;
@@ -55,6 +58,15 @@ int executar(const QStringList& args) {
         (arquivo.isEmpty() && !somenteConsulta)) {
         std::fprintf(stderr,
                      "cobranca: informe --arquivo e o retorno (--retorno N) ou a conta (--conta C).\n");
+        return 2;
+    }
+    // The register keeps the file's path in 255 characters; a longer one would fail deep in the import
+    // with the database's own words.
+    if (arquivo.size() > kCaminhoMaximo) {
+        std::fprintf(stderr,
+                     "cobranca: o caminho do arquivo de retorno tem %d caracteres e o cadastro do retorno "
+                     "guarda até %d; mova o arquivo para uma pasta de caminho mais curto.\n",
+                     int(arquivo.size()), int(kCaminhoMaximo));
         return 2;
     }
     if (host::flag(args, "--sim") && host::flag(args, "--nao")) {

@@ -2,7 +2,7 @@
 // library's headless processing export. The confirmations are answered by --sim / --nao.
 #include "comandos.h"
 
-#include "windows/processamento_export.h"
+#include "processamento/processamento_export.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "comandos.h"
 
 #include "plugboleto/configuracao_plugboleto.h"
-#include "plugboleto/servico_simulado.h"
+#include "simulado/servico_simulado.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
 

@@ -110,6 +110,12 @@ TnvPesquisa::TnvPesquisa(QWidget* parent) : QToolButton(parent) {
     });
 }
 
+// The box may outlive the button (siblings go in order when the window closes): it must not call back
+// into a button that is already gone.
+TnvPesquisa::~TnvPesquisa() {
+    if (MorviqueOptions.Return) MorviqueOptions.Return->removeEventFilter(this);
+}
+
 TF_PesquisaGlobal_nv* TnvPesquisa::dialogo() const {
     return dialogo_;
 }
@@ -226,7 +232,9 @@ void TnvPesquisa::setActive(bool ativo) {
 }
 
 bool TnvPesquisa::eventFilter(QObject* o, QEvent* e) {
-    if (o == MorviqueOptions.Return) {
+    // A box being destroyed (its window closing) loses the focus too, but is no longer a line edit by
+    // then: there is nothing to check, and calling into it would touch a half-destroyed object.
+    if (o == MorviqueOptions.Return && qobject_cast<QLineEdit*>(o)) {
         if (e->type() == QEvent::FocusOut) {
             const auto motivo = static_cast<QFocusEvent*>(e)->reason();
             if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {

@@ -75,6 +75,7 @@ class TnvPesquisa : public QToolButton {
     Q_OBJECT
 public:
     explicit TnvPesquisa(QWidget* parent = nullptr);
+    ~TnvPesquisa() override;
 
     TMorvique MorviqueOptions;
     // Raised before every statement so the form can fill Params.

@@ -2,6 +2,7 @@
 
 #include "components/modelo_resultado.h"
 #include "session/dialeto.h"
+#include "session/erros.h"
 #include "text/datas.h"
 
 #include <QLocale>
@@ -82,6 +83,11 @@ Predicado montarPredicado(const Dialeto& d, const QString& coluna, Operador op, 
                           Caixa caixa) {
     const LinhaOperador& linha = linhaDe(op);
     const QString valor = aplicarCaixa(texto.trimmed(), caixa);
+    if (valor.size() > kTextoPesquisaMaximo) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        throw Erro(QStringLiteral("O texto da pesquisa tem %1 caracteres; informe no máximo %2.")
+                       .arg(br.toString(valor.size()), br.toString(kTextoPesquisaMaximo)));
+    }
     const QString id = identificador(coluna);
     // Numbers and dates are compared as their text once the case is converted, as the host's engine does.
     QString expr = id;

@@ -52,8 +52,14 @@ private:
 // A column name as an identifier, inner double quotes doubled.
 QString identificador(const QString& nome);
 
+// The longest search text taken: far past any value a column holds, and short enough that the pattern
+// built from it (escapes and UTF-8 make it three times as long at most) stays within the 50,000 bytes
+// SQLite takes for a LIKE or GLOB pattern.
+constexpr qsizetype kTextoPesquisaMaximo = 16000;
+
 // The filter condition of one operator for one typed text (trimmed, then put in the case of `caixa`).
-// The text reaches the statement only as the parameter :TEXTO_PESQUISA, whose value is `valor`.
+// The text reaches the statement only as the parameter :TEXTO_PESQUISA, whose value is `valor`. A text
+// longer than kTextoPesquisaMaximo is refused with an Erro.
 struct Predicado {
     static constexpr const char* Parametro = "TEXTO_PESQUISA";
     QString condicao;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
+
 namespace cobranca::plugboleto {
 
 namespace {
@@ -29,6 +31,15 @@ const struct {
     {QNetworkReply::TemporaryNetworkFailureError, "Sem rede para falar com o PlugBoleto em %1: %2"},
 };
 const char* const kFalhaRedeGeral = "Falha de comunicação com o PlugBoleto em %1: %2";
+// A body sent on a connection that dropped before the answer: the service may have taken it, so it is
+// not sent again behind the person's back.
+const char* const kEnvioSemResposta = "O PlugBoleto em %1 não respondeu ao envio e a conexão foi encerrada. "
+                                      "O envio não foi repetido: confira no PlugBoleto se ele foi recebido "
+                                      "antes de enviar novamente.";
+
+// The answer is taken from the network layer in blocks of this size at most; it reads no further
+// from the socket until the block is taken, so a huge answer never piles up in memory.
+constexpr qint64 kBlocoLeitura = 64 * 1024;
 
 // How much of an error body goes into a message: enough for the service's explanation, not a page.
 constexpr qsizetype kTrechoCorpo = 1000;
@@ -40,27 +51,63 @@ QString trecho(const QString& texto) {
 class RelogioTimer : public RelogioPlugBoleto {
 public:
     RelogioTimer() {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (esgotado_) esgotado_();
-        });
+        for (Limite* l : {&espera_, &prazo_}) {
+            l->timer.setSingleShot(true);
+            QObject::connect(&l->timer, &QTimer::timeout, [l] {
+                if (l->esgotado) l->esgotado();
+            });
+        }
     }
-    void armar(int ms, std::function<void()> esgotado) override {
-        esgotado_ = std::move(esgotado);
-        timer_.start(ms);
+    void armar(int ms, std::function<void()> esgotado) override { espera_.armar(ms, std::move(esgotado)); }
+    void armarPrazo(int ms, std::function<void()> esgotado) override {
+        prazo_.armar(ms, std::move(esgotado));
     }
     void desarmar() override {
-        timer_.stop();
-        esgotado_ = nullptr;
+        for (Limite* l : {&espera_, &prazo_}) {
+            l->timer.stop();
+            l->esgotado = nullptr;
+        }
     }
 
 private:
-    QTimer timer_;
-    std::function<void()> esgotado_;
+    struct Limite {
+        QTimer timer;
+        std::function<void()> esgotado;
+        void armar(int ms, std::function<void()> f) {
+            esgotado = std::move(f);
+            timer.start(ms);
+        }
+    };
+    Limite espera_, prazo_;
+};
+
+// The body of a post, readable once. Handed over as a device that cannot rewind (and unbuffered), it
+// makes the network layer fail with ContentReSendError where it would otherwise silently send it again
+// on a new connection after the old one dropped without an answer.
+class CorpoDeUmaVez : public QIODevice {
+public:
+    explicit CorpoDeUmaVez(const QByteArray& corpo) : corpo_(corpo) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return corpo_.size() - lido_ + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* dados, qint64 max) override {
+        const qint64 n = qMin(max, qint64(corpo_.size()) - lido_);
+        std::memcpy(dados, corpo_.constData() + lido_, size_t(n));
+        lido_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray& corpo_;
+    qint64 lido_ = 0;
 };
 
 enum class Fase { Conexao, Leitura };
-enum class Interrupcao { Nenhuma, TempoConexao, TempoLeitura, Tamanho };
+enum class Interrupcao { Nenhuma, TempoConexao, TempoLeitura, Prazo, Tamanho };
 
 } // namespace
 
@@ -113,19 +160,26 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
     // HTTP/1.1 only: it tells exactly when the request is on the wire, which is where the connect limit
     // hands over to the read limit.
     pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Time limits are ours (connect and read apart), not Qt's single transfer limit.
+    // Time limits are ours (connect, read and overall apart), not Qt's single transfer limit.
     pedido.setTransferTimeout(0);
+    std::unique_ptr<CorpoDeUmaVez> envio;
+    if (corpo) {
+        envio = std::make_unique<CorpoDeUmaVez>(*corpo);
+        pedido.setHeader(QNetworkRequest::ContentLengthHeader, corpo->size());
+        pedido.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
 
     cancelado_ = false;
-    std::unique_ptr<QNetworkReply> resposta(corpo ? rede_->post(pedido, *corpo) : rede_->get(pedido));
+    std::unique_ptr<QNetworkReply> resposta(envio ? rede_->post(pedido, envio.get()) : rede_->get(pedido));
     emCurso_ = resposta.get();
+    QNetworkReply* r = resposta.get();
+    r->setReadBufferSize(kBlocoLeitura);
 
     QByteArray recebido;
     QStringList errosTls;
     Fase fase = Fase::Conexao;
     Interrupcao interrupcao = Interrupcao::Nenhuma;
     QEventLoop espera;
-    QNetworkReply* r = resposta.get();
     const auto interromper = [&](Interrupcao motivo) {
         if (interrupcao == Interrupcao::Nenhuma) interrupcao = motivo;
         r->abort();
@@ -137,6 +191,16 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         fase = Fase::Leitura;
         relogio_->armar(cfg_.timeoutLeituraMs, esgotado);
     };
+    // Counts the bytes as they arrive and stops at the first block past the limit, before keeping it.
+    const auto ler = [&] {
+        while (interrupcao == Interrupcao::Nenhuma && r->bytesAvailable() > 0) {
+            if (recebido.size() + r->bytesAvailable() > cfg_.limiteResposta) {
+                interromper(Interrupcao::Tamanho);
+                return;
+            }
+            recebido += r->read(kBlocoLeitura);
+        }
+    };
     QObject::connect(r, &QNetworkReply::requestSent, r, conectado);
     QObject::connect(r, &QNetworkReply::uploadProgress, r, [&](qint64 enviados, qint64) {
         if (enviados > 0) conectado();
@@ -145,26 +209,26 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
         if (tamanho.isValid() && tamanho.toLongLong() > cfg_.limiteResposta)
             interromper(Interrupcao::Tamanho);
+        else if (tamanho.isValid())
+            recebido.reserve(tamanho.toLongLong());
     });
     QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
-        recebido += r->readAll();
-        if (recebido.size() > cfg_.limiteResposta)
-            interromper(Interrupcao::Tamanho);
-        else
-            conectado();
+        ler();
+        if (interrupcao == Interrupcao::Nenhuma) conectado();
     });
     QObject::connect(r, &QNetworkReply::sslErrors, r, [&](const QList<QSslError>& erros) {
         // Reported, never ignored: a certificate the system does not trust ends the request.
         for (const QSslError& e : erros) errosTls << e.errorString();
     });
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    relogio_->armarPrazo(cfg_.timeoutTotalMs, [&] { interromper(Interrupcao::Prazo); });
     relogio_->armar(cfg_.timeoutConexaoMs, esgotado);
     if (!r->isFinished()) espera.exec();
     relogio_->desarmar();
     emCurso_ = nullptr;
 
     if (cancelado_) throw Abort();
-    if (interrupcao == Interrupcao::Nenhuma) recebido += r->readAll();
+    ler();
     switch (interrupcao) {
     case Interrupcao::Tamanho:
         throw Erro(QStringLiteral("A resposta do PlugBoleto em %1 passou do limite de %2 bytes "
@@ -180,14 +244,15 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         throw Erro(QStringLiteral("O PlugBoleto em %1 não respondeu em %2 ms.")
                        .arg(onde)
                        .arg(cfg_.timeoutLeituraMs));
+    case Interrupcao::Prazo:
+        throw Erro(
+            QStringLiteral("O PlugBoleto em %1 não concluiu a resposta em %2 ms (configuração \"%3\").")
+                .arg(onde)
+                .arg(cfg_.timeoutTotalMs)
+                .arg(QLatin1String(ConfiguracaoPlugBoleto::ChaveTimeoutTotal)));
     case Interrupcao::Nenhuma:
         break;
     }
-    if (recebido.size() > cfg_.limiteResposta)
-        throw Erro(QStringLiteral("A resposta do PlugBoleto em %1 passou do limite de %2 bytes.")
-                       .arg(onde)
-                       .arg(cfg_.limiteResposta));
-
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
         const QString texto = semSegredo(QString::fromUtf8(recebido));
@@ -200,6 +265,9 @@ QByteArray ClientePlugBoleto::executar(const QString& caminho, const QByteArray*
         QString modelo = QString::fromUtf8(kFalhaRedeGeral);
         for (const auto& f : kFalhasRede)
             if (f.erro == r->error()) modelo = QString::fromUtf8(f.texto);
+        if (corpo && (r->error() == QNetworkReply::RemoteHostClosedError ||
+                      r->error() == QNetworkReply::ContentReSendError))
+            modelo = QString::fromUtf8(kEnvioSemResposta);
         const QString detalhe = errosTls.isEmpty() ? r->errorString() : errosTls.join(QStringLiteral("; "));
         modelo = modelo.contains(QLatin1String("%2")) ? modelo.arg(onde, detalhe) : modelo.arg(onde);
         throw Erro(semSegredo(modelo));

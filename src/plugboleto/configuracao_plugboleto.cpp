@@ -31,6 +31,11 @@ qint64 numero(const Configuracao& c, const char* chave, qint64 padrao) {
     return v;
 }
 
+// A time limit in ms, at most an hour.
+int milissegundos(const Configuracao& c, const char* chave, int padrao) {
+    return int(qMin<qint64>(numero(c, chave, padrao), 3600000));
+}
+
 bool localDestaMaquina(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress endereco(host);
@@ -45,8 +50,9 @@ ConfiguracaoPlugBoleto ConfiguracaoPlugBoleto::de(const Configuracao& c) {
     r.cnpjSh = c.valor(QLatin1String(ChaveCnpjSh)).trimmed();
     r.tokenSh = c.valor(QLatin1String(ChaveTokenSh)).trimmed();
     r.cnpjCedente = c.valor(QLatin1String(ChaveCnpjCedente)).trimmed();
-    r.timeoutConexaoMs = int(qMin<qint64>(numero(c, ChaveTimeoutConexao, r.timeoutConexaoMs), 3600000));
-    r.timeoutLeituraMs = int(qMin<qint64>(numero(c, ChaveTimeoutLeitura, r.timeoutLeituraMs), 3600000));
+    r.timeoutConexaoMs = milissegundos(c, ChaveTimeoutConexao, r.timeoutConexaoMs);
+    r.timeoutLeituraMs = milissegundos(c, ChaveTimeoutLeitura, r.timeoutLeituraMs);
+    r.timeoutTotalMs = milissegundos(c, ChaveTimeoutTotal, r.timeoutTotalMs);
     r.limiteResposta = numero(c, ChaveLimiteResposta, r.limiteResposta);
     r.validar();
     return r;
@@ -84,7 +90,7 @@ void ConfiguracaoPlugBoleto::validar() const {
         throw Erro(QStringLiteral("Configuração do PlugBoleto inválida: \"%1\" deve usar https; o token da "
                                   "software house não trafega sem criptografia.")
                        .arg(QLatin1String(ChaveUrl)));
-    if (timeoutConexaoMs <= 0 || timeoutLeituraMs <= 0 || limiteResposta <= 0)
+    if (timeoutConexaoMs <= 0 || timeoutLeituraMs <= 0 || timeoutTotalMs <= 0 || limiteResposta <= 0)
         throw Erro(invalida(ChaveTimeoutLeitura, QStringLiteral("um número inteiro positivo")));
 }
 

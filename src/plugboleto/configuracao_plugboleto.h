@@ -16,6 +16,7 @@ struct ConfiguracaoPlugBoleto {
     QString cnpjCedente; // beneficiary, 14 digits
     int timeoutConexaoMs = 15000;             // until the request is on the wire (TCP and, for https, TLS)
     int timeoutLeituraMs = 60000;             // longest silence while waiting for or reading the answer
+    int timeoutTotalMs = 300000;              // the whole request, however lively the server looks
     qint64 limiteResposta = 32 * 1024 * 1024; // a consult of a large return stays far below this
 
     // Keys of the settings file.
@@ -25,6 +26,7 @@ struct ConfiguracaoPlugBoleto {
     static constexpr const char* ChaveCnpjCedente = "plugboleto/cnpj_cedente";
     static constexpr const char* ChaveTimeoutConexao = "plugboleto/timeout_conexao_ms";
     static constexpr const char* ChaveTimeoutLeitura = "plugboleto/timeout_leitura_ms";
+    static constexpr const char* ChaveTimeoutTotal = "plugboleto/timeout_total_ms";
     static constexpr const char* ChaveLimiteResposta = "plugboleto/limite_resposta_bytes";
 
     // Reads and checks the settings (see validar).

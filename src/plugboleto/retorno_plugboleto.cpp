@@ -9,6 +9,7 @@
 #include "text/windows1252.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace cobranca::plugboleto {
@@ -108,6 +109,14 @@ void EnviaArquivoRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const
         TextoMembro(DadosObjeto(LeRespostaPlugBoleto(resposta)), QStringLiteral("protocolo"));
     if (protocolo.trimmed().isEmpty() || protocolo == QLatin1String("null"))
         throw Erro(QStringLiteral("O PlugBoleto aceitou o arquivo mas não informou o protocolo."));
+    // The protocol is stored and later goes back in a consult's address: only a short run of visible
+    // ASCII characters is taken from the service (the column holds 200).
+    static const QRegularExpression formaProtocolo(QStringLiteral("^[\\x21-\\x7e]{1,200}$"));
+    if (!formaProtocolo.match(protocolo).hasMatch())
+        throw Erro(QStringLiteral("O PlugBoleto aceitou o arquivo mas informou um protocolo inválido (%1 "
+                                  "caracteres; até 200 letras, dígitos ou sinais, sem espaços). Confira o "
+                                  "envio no PlugBoleto antes de enviar novamente.")
+                       .arg(protocolo.size()));
     GravaTokenRetornoPlugBoleto(c, retorno.sequencialRetorno, protocolo);
     dialogs().mensagemTitulada(QStringLiteral("Arquivo de Retorno Importado com sucesso."), informacao,
                                kTituloCaixa);

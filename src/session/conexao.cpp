@@ -2,7 +2,6 @@
 
 #include "session/consulta.h"
 #include "session/erros.h"
-#include "session/rotinas_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
-#include <sqlite3.h>
 
 namespace cobranca {
 
@@ -84,9 +82,6 @@ void Conexao::abrirSqlite(const QString& pasta) {
     db_.setDatabaseName(principal);
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
     if (!db_.open()) throw ErroBanco(db_.lastError().text());
-    const QVariant h = db_.driver()->handle();
-    sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
-    registrarRotinasSqlite(handle);
     executar(db_, "PRAGMA journal_mode=DELETE");
     for (const auto& e : kEsquemas) {
         const QString arquivo = dir.filePath(e[0]);

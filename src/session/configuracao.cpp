@@ -8,7 +8,63 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cobranca {
+
+namespace {
+
+QString erroGravacao(const QString& caminho) {
+    return QStringLiteral("Não foi possível gravar o arquivo de configuração %1.").arg(caminho);
+}
+
+// Every missing folder on the way is made owner-only at birth; folders that already exist (the user's
+// config folder) are left as they are.
+void criarPastaPrivada(const QString& pasta, const QString& caminho) {
+    const QFileInfo info(pasta);
+    if (info.isDir()) return;
+    const QString acima = info.absolutePath();
+    if (acima != info.absoluteFilePath()) criarPastaPrivada(acima, caminho);
+    if (::mkdir(QFile::encodeName(pasta).constData(), 0700) != 0 && errno != EEXIST)
+        throw Erro(erroGravacao(caminho));
+}
+
+} // namespace
+
+void gravarArquivoPrivado(const QString& caminho, const QByteArray& conteudo,
+                          const std::function<void(const QString&)>& antesDeRenomear) {
+    const QFileInfo destino(caminho);
+    criarPastaPrivada(destino.absolutePath(), caminho);
+    // mkstemp creates the file 0600 whatever the umask, so no other user can open it at any moment;
+    // the rename puts the whole new content in place at once.
+    QByteArray modelo = QFile::encodeName(destino.absoluteFilePath()) + ".XXXXXX";
+    const int fd = ::mkstemp(modelo.data());
+    if (fd < 0) throw Erro(erroGravacao(caminho));
+    const QString temporario = QFile::decodeName(modelo);
+    bool ok = true;
+    for (qsizetype feito = 0; ok && feito < conteudo.size();) {
+        const ssize_t n = ::write(fd, conteudo.constData() + feito, size_t(conteudo.size() - feito));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        feito += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    try {
+        if (ok && antesDeRenomear) antesDeRenomear(temporario);
+    } catch (...) {
+        ::unlink(modelo.constData());
+        throw;
+    }
+    if (!ok || ::rename(modelo.constData(), QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {
+        ::unlink(modelo.constData());
+        throw Erro(erroGravacao(caminho));
+    }
+}
 
 QString Configuracao::caminhoPadrao() {
     const QByteArray env = qgetenv("COBRANCA_CONFIG");
@@ -43,14 +99,9 @@ Configuracao Configuracao::carregar(const QString& caminho) {
 }
 
 void Configuracao::salvar(const QString& caminho) const {
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QFile f(caminho);
-    // Create with owner-only permissions before any secret is written.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo de configuração %1.").arg(caminho));
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QTextStream out(&f);
-    for (const auto& [k, v] : itens_) out << k << " = " << v << "\n";
+    QByteArray texto;
+    for (const auto& [k, v] : itens_) texto += (k + " = " + v + "\n").toUtf8();
+    gravarArquivoPrivado(caminho, texto);
 }
 
 QString Configuracao::valor(const QString& chave) const {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 namespace cobranca {
 
@@ -15,7 +16,7 @@ public:
     // refused: it holds the role password and service token.
     static Configuracao carregar(const QString& caminho = caminhoPadrao());
 
-    // Writes (creating the folder) with permissions 0600.
+    // Writes the whole file at once (see gravarArquivoPrivado).
     void salvar(const QString& caminho = caminhoPadrao()) const;
 
     QString valor(const QString& chave) const;
@@ -27,5 +28,11 @@ public:
 private:
     QList<QPair<QString, QString>> itens_;
 };
+
+// Replaces `caminho` with `conteudo` through a temporary file in the same folder that is owner-only
+// (0600) from its creation, then renamed over the old one; missing folders are created 0700.
+// `antesDeRenomear` sees the temporary file once it is written (tests check its permissions there).
+void gravarArquivoPrivado(const QString& caminho, const QByteArray& conteudo,
+                          const std::function<void(const QString& temporario)>& antesDeRenomear = {});
 
 } // namespace cobranca

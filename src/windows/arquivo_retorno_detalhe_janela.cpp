@@ -1,10 +1,12 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
-#include "windows/importa_componente.h"
+#include "processamento/importa_componente.h"
 #include "windows/plugboleto_janela.h"
 
 #include "components/exporta_grid.h"
 #include "components/habilita_controles.h"
 #include "components/pesquisa_global7.h"
+#include "processamento/log_retorno.h"
+#include "processamento/processamento.h"
 #include "retorno/conversoes.h"
 #include "retorno/despacho.h"
 #include "retorno/importacao.h"
@@ -16,8 +18,6 @@
 #include "windows/arquivo_retorno.h"
 #include "windows/arquivo_retorno_titulo.h"
 #include "windows/consultas_janelas.h"
-#include "windows/log_retorno.h"
-#include "windows/processamento.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,6 +2,7 @@
 
 #include "plugboleto/cliente_plugboleto.h"
 #include "plugboleto/retorno_plugboleto.h"
+#include "processamento/log_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
@@ -11,7 +12,6 @@
 #include "windows/acao_janela.h"
 #include "windows/arquivo_retorno.h"
 #include "windows/arquivo_retorno_detalhe_janela.h"
-#include "windows/log_retorno.h"
 #include "windows/modelo_dataset.h"
 
 #include <QApplication>
@@ -65,12 +65,6 @@ void esperar(int ms) {
 }
 
 } // namespace
-
-void MarcaRetornoPlugBoletoProcessado(Conexao& c, qint64 sequencialRetorno) {
-    Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET SITUACAO_PLUGBOLETO = :SITUACAO"
-                  " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL");
-    q.bind("SITUACAO", texto::processado).bind("SEQUENCIAL", qlonglong(sequencialRetorno)).exec();
-}
 
 PainelRetornoPlugBoleto::PainelRetornoPlugBoleto(TF_ArquivoRetornoDetalheJanela& janela, QWidget* pai)
     : QWidget(pai), CDS_RetornoPlugBoleto(janela.frame.conexao()), j_(janela) {

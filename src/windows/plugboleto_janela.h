@@ -3,6 +3,7 @@
 // service, the window sends the chosen file to the service and stages what a consult answers, instead of
 // reading the file itself. The panel shows those staged lines, consults, deletes marked lines and keeps
 // its actions in step with the return's token and situation.
+#include "processamento/plugboleto.h"
 #include "session/clientdataset.h"
 
 #include <QWidget>
@@ -75,28 +76,5 @@ private:
     bool consultando_ = false;
     bool cancelado_ = false;
 };
-
-// SITUACAO_PLUGBOLETO of the return becomes "Processado".
-void MarcaRetornoPlugBoletoProcessado(Conexao& c, qint64 sequencialRetorno);
-
-// Makes processing run PlugBoleto returns through their own variant (once; later calls do nothing).
-void InstalaProcessamentoPlugBoleto();
-
-// What the panel and the headless import share of a PlugBoleto return.
-// The file's text as the service gets it: the code page it was written in, every line ended by CR LF (a
-// missing last line end included). Read before anything is deleted, so a file that cannot be read keeps
-// the return's rows.
-QString TextoArquivoPlugBoleto(const QString& caminho);
-// The import: the return's rows go, the text goes to the service, its protocol becomes the return's
-// token (an HTTP error status shows the service's answer and aborts silently).
-void ImportaArquivoPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
-                              const plugboleto::RetornoPlugBoleto& retorno, const QString& texto);
-// The consult: the return's rows are replaced by the titles the service answers for its token, and the
-// return's log gets the import entry. Returns how many rows the return has afterwards.
-int ConsultaLinhasPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
-                             const plugboleto::RetornoPlugBoleto& retorno, const QString& arquivoImportado,
-                             const plugboleto::OpcoesConsultaPlugBoleto& opcoes);
-// Makes the headless import send and consult the returns of PlugBoleto accounts (once).
-void InstalaImportacaoPlugBoleto();
 
 } // namespace cobranca

@@ -1,7 +1,7 @@
 #pragma once
 // A collection component that returns the occurrences it is given and records what it was told.
+#include "processamento/componente_cobranca.h"
 #include "session/erros.h"
-#include "windows/componente_cobranca.h"
 
 #include <QStringList>
 #include <memory>

@@ -4,13 +4,13 @@
 // the log entry and the actions, and every way the import stops.
 #include "componente_falso.h"
 
+#include "processamento/importa_componente.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "session/utilitarios.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
-#include "windows/importa_componente.h"
 
 #include <QHash>
 #include <QSqlError>

@@ -156,6 +156,25 @@ TEST_P(Pesquisa, OperadoresCaixasETextosHostis) {
     }
 }
 
+// A pasted text past the limit (the engine itself refuses a pattern of 50,000 bytes) gets a message of
+// its own, for the text operators and the others alike.
+TEST_P(Pesquisa, TextoLongoDemaisRecusadoComMensagem) {
+    TF_PesquisaGlobal7 d;
+    d.setConexao(con.get());
+    for (const Operador op : {Operador::Contendo, Operador::Igual}) {
+        roteiro->exibidas.clear();
+        d.preparar(kSql, 1, 1, 3, pgWordSearch, "CODIGO");
+        d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("NOME", Qt::MatchFixedString));
+        d.ComboBox2->setCurrentIndex(int(op));
+        d.Word_Search->setText(QString(50001, u'*'));
+        d.Localizar();
+        ASSERT_EQ(roteiro->exibidas.size(), 1);
+        EXPECT_EQ(roteiro->exibidas[0].texto,
+                  QString::fromUtf8("O texto da pesquisa tem 50.001 caracteres; informe no máximo 16.000."));
+        EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
+    }
+}
+
 TEST_P(Pesquisa, TextoNaoNumericoContraColunaNumerica) {
     TF_PesquisaGlobal7 d;
     d.setConexao(con.get());

@@ -85,6 +85,29 @@ TEST_F(Host, ConectarMostraHoraEEmpresaEFalhaComSenhaDoPapelErrada) {
     EXPECT_TRUE(s.out.isEmpty());
 }
 
+// What the host refuses before the library sees it, each with its own words.
+TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
+    ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "10"}).codigo, 0);
+    const struct {
+        QStringList args;
+        const char* trecho;
+    } casos[] = {
+        {{"conectar", "--empresa", "abc"},
+         "A empresa deve ser informada pelo seu código numérico (recebido \"abc\")"},
+        {{"conectar", "--empresa", "-1"}, "código numérico (recebido \"-1\")"},
+        {{"conectar", "--empresa", "999999"}, "Empresa 999999 não encontrada no banco de dados."},
+        {{"remessa", "--conta", "1", "--nova", "--empresa", "999999"}, "Empresa 999999 não encontrada"},
+        {{"retorno", "importar", "--conta", "1", "--arquivo", "/tmp/" + QString(251, 'a')},
+         "o caminho do arquivo de retorno tem 256 caracteres e o cadastro do retorno guarda até 255"},
+    };
+    for (const auto& caso : casos) {
+        const Saida s = rodar(caso.args);
+        EXPECT_NE(s.codigo, 0) << qPrintable(caso.args.join(' '));
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(caso.trecho))) << qPrintable(s.err);
+        EXPECT_TRUE(s.out.isEmpty()) << qPrintable(s.out);
+    }
+}
+
 // The demo's main job: an example return of each layout, staged and processed by the host commands.
 TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);

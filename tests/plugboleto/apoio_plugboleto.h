@@ -2,7 +2,7 @@
 // The stand-in service on a free loopback port and a client configured for it. The client's time limits
 // run on a clock the test ends by hand: no test waits for real time to pass.
 #include "plugboleto/cliente_plugboleto.h"
-#include "plugboleto/servico_simulado.h"
+#include "simulado/servico_simulado.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,8 +19,9 @@ inline QString tokenAleatorio() {
     return t;
 }
 
-// A clock that never runs out by itself. esgotar(ms) ends the limit of that many ms the moment the client
-// arms it (at once when it is armed already), from the event loop, as a timer would.
+// A clock that never runs out by itself. esgotar(ms) ends the silence limit of that many ms the moment
+// the client arms it (at once when it is armed already), from the event loop, as a timer would;
+// esgotarPrazo() ends the request's deadline the same way.
 class RelogioManual : public QObject, public cobranca::plugboleto::RelogioPlugBoleto {
 public:
     void armar(int ms, std::function<void()> esgotado) override {
@@ -30,15 +31,28 @@ public:
         armados << ms;
         tentar();
     }
+    void armarPrazo(int ms, std::function<void()> esgotado) override {
+        prazo_ = std::move(esgotado);
+        ++geracaoPrazo_;
+        prazos << ms;
+        tentarPrazo();
+    }
     void desarmar() override {
         esgotado_ = nullptr;
+        prazo_ = nullptr;
         ++geracao_;
+        ++geracaoPrazo_;
+    }
+    void esgotarPrazo() {
+        pedirPrazo_ = true;
+        tentarPrazo();
     }
     void esgotar(int ms) {
         alvo_ = ms;
         tentar();
     }
-    QList<int> armados; // every limit armed, in order
+    QList<int> armados; // every silence limit armed, in order
+    QList<int> prazos;  // every deadline armed, in order
 
 private:
     // The limit ends only if it is still the one armed when the event loop gets to it; one re-armed in
@@ -52,8 +66,18 @@ private:
             esgotado_();
         });
     }
-    int ms_ = 0, alvo_ = 0, geracao_ = 0;
-    std::function<void()> esgotado_;
+    void tentarPrazo() {
+        if (!pedirPrazo_ || !prazo_) return;
+        const int geracao = geracaoPrazo_;
+        QTimer::singleShot(0, this, [this, geracao] {
+            if (geracao != geracaoPrazo_ || !prazo_ || !pedirPrazo_) return;
+            pedirPrazo_ = false;
+            prazo_();
+        });
+    }
+    int ms_ = 0, alvo_ = 0, geracao_ = 0, geracaoPrazo_ = 0;
+    bool pedirPrazo_ = false;
+    std::function<void()> esgotado_, prazo_;
 };
 
 struct ServicoDeTeste {

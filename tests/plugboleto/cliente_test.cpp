@@ -1,6 +1,7 @@
 // The HTTP client against the stand-in service over real loopback HTTP: what every request carries, and
 // each failure a real network or service produces, with the token kept out of every message.
 #include "apoio_plugboleto.h"
+#include "servidor_hostil.h"
 
 #include "plugboleto/configuracao_plugboleto.h"
 #include "session/configuracao.h"
@@ -147,6 +148,59 @@ TEST(ClientePlugBoleto, CancelEndsTheRequestUnderWaySilently) {
     EXPECT_THROW(cliente->get(kBoleto), Abort);
 }
 
+// Hostile servers: each request ends with a Portuguese message, by the size cap or by the deadline,
+// having taken in little more than the cap; a post is never sent twice.
+struct CasoHostil {
+    const char* nome;
+    teste::ServidorHostil::Modo modo;
+    bool post;
+    const char* trecho;
+};
+
+class ServidorHostilTeste : public ::testing::TestWithParam<CasoHostil> {};
+
+TEST_P(ServidorHostilTeste, EndsBoundedWithAMessageAndSendsOnce) {
+    const CasoHostil& caso = GetParam();
+    // What the system may hold in between on loopback (socket buffers on both ends) besides the cap.
+    constexpr qint64 kLimite = 4 << 20, kFolga = 16 << 20;
+    teste::ServicoDeTeste t;
+    teste::ServidorHostil servidor(caso.modo);
+    t.cfg.url = servidor.endereco();
+    t.cfg.limiteResposta = kLimite;
+    auto cliente = t.cliente();
+    // The deadline ends the trickle after a few bytes; any other server that goes on past the cap and
+    // the slack meets it too, and the message then names it instead of the size.
+    servidor.aoEnviar = [&](qint64 enviados) {
+        if (!t.relogio) return;
+        if (enviados > kLimite + kFolga ||
+            (caso.modo == teste::ServidorHostil::Modo::Gotejando && t.relogio->armados.size() > 5))
+            t.relogio->esgotarPrazo();
+    };
+    try {
+        caso.post ? cliente->post("/api/v1/retornos", "{\"Arquivo\":\"MQ==\"}") : cliente->get(kBoleto);
+        FAIL() << "no failure";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
+    }
+    EXPECT_EQ(servidor.pedidos, 1);
+    EXPECT_LE(servidor.enviados, kLimite + kFolga);
+    EXPECT_EQ(t.relogio->prazos, QList<int>{t.cfg.timeoutTotalMs});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostis, ServidorHostilTeste,
+    ::testing::Values(
+        CasoHostil{"CorpoSemFim", teste::ServidorHostil::Modo::SemTamanho, false,
+                   "passou do limite de 4194304 bytes"},
+        CasoHostil{"PedacosSemFim", teste::ServidorHostil::Modo::EmPedacos, false,
+                   "passou do limite de 4194304 bytes"},
+        CasoHostil{"PedacosSemFimNoEnvio", teste::ServidorHostil::Modo::EmPedacos, true,
+                   "passou do limite de 4194304 bytes"},
+        CasoHostil{"Gotejando", teste::ServidorHostil::Modo::Gotejando, false,
+                   "não concluiu a resposta em 300000 ms (configuração \"plugboleto/timeout_total_ms\")"},
+        CasoHostil{"FechaNoEnvio", teste::ServidorHostil::Modo::Fecha, true, "O envio não foi repetido"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // The settings: every key named when missing or malformed, the token's value never.
 TEST(ConfiguracaoPlugBoleto, RefusesMissingOrMalformedSettingsNamingTheKey) {
     const QString token = teste::tokenAleatorio();
@@ -162,6 +216,10 @@ TEST(ConfiguracaoPlugBoleto, RefusesMissingOrMalformedSettingsNamingTheKey) {
     const ConfiguracaoPlugBoleto ok = ConfiguracaoPlugBoleto::de(com(nullptr, {}));
     EXPECT_EQ(ok.timeoutConexaoMs, 15000);
     EXPECT_EQ(ok.timeoutLeituraMs, 60000);
+    EXPECT_EQ(ok.timeoutTotalMs, 300000);
+    EXPECT_EQ(
+        ConfiguracaoPlugBoleto::de(com(ConfiguracaoPlugBoleto::ChaveTimeoutTotal, "90000")).timeoutTotalMs,
+        90000);
     EXPECT_EQ(
         ConfiguracaoPlugBoleto::de(com(ConfiguracaoPlugBoleto::ChaveTimeoutLeitura, "1500")).timeoutLeituraMs,
         1500);
@@ -180,6 +238,7 @@ TEST(ConfiguracaoPlugBoleto, RefusesMissingOrMalformedSettingsNamingTheKey) {
         {ConfiguracaoPlugBoleto::ChaveTokenSh, token + "0", "\"plugboleto/token_sh\" deve ter 32"},
         {ConfiguracaoPlugBoleto::ChaveCnpjCedente, "", "informe \"plugboleto/cnpj_cedente\""},
         {ConfiguracaoPlugBoleto::ChaveTimeoutConexao, "0", "\"plugboleto/timeout_conexao_ms\" deve ter"},
+        {ConfiguracaoPlugBoleto::ChaveTimeoutTotal, "-5", "\"plugboleto/timeout_total_ms\" deve ter"},
     };
     for (const auto& caso : casos) {
         try {

@@ -1,6 +1,6 @@
 // Reading the service's JSON: members as text, comma money, day/month/year dates, escapes, accents.
 #include "plugboleto/membros_plugboleto.h"
-#include "plugboleto/servico_simulado.h"
+#include "simulado/servico_simulado.h"
 #include "session/erros.h"
 
 #include <gtest/gtest.h>

@@ -236,9 +236,15 @@ TEST_P(RetornoPlugBoletoTeste, SendRefusedByTheServiceShowsItsAnswerAndKeepsTheT
 
 TEST_P(RetornoPlugBoletoTeste, SendFailuresOfTheNetworkPropagateAndKeepTheToken) {
     GravaTokenRetornoPlugBoleto(*con, kRetorno, "ANTERIOR");
+    const auto protocolo = [](const QByteArray& p) { return "{\"_dados\":{\"protocolo\":\"" + p + "\"}}"; };
     const ServicoSimulado::Roteiro roteiros[] = {{Falha::SemResposta},
                                                  {Falha::JsonQuebrado},
-                                                 {Falha::Status, 200, "{\"_dados\":{\"protocolo\":null}}"}};
+                                                 {Falha::Status, 200, "{\"_dados\":{\"protocolo\":null}}"},
+                                                 // Too long for the column (and for an address), or not text.
+                                                 {Falha::Status, 200, protocolo(QByteArray(201, 'A'))},
+                                                 {Falha::Status, 200, protocolo(QByteArray(3 << 20, '7'))},
+                                                 {Falha::Status, 200, protocolo("ABC 123")},
+                                                 {Falha::Status, 200, protocolo("ABC\\n123")}};
     for (const auto& r : roteiros) {
         servico.servico->limparFalhas();
         servico.servico->programar(Rota::Envio, r);

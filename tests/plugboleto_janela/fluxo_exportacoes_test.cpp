@@ -7,12 +7,12 @@
 #include "detalhe_servico.h"
 #include "library/biblioteca.h"
 #include "plugboleto/configuracao_plugboleto.h"
+#include "processamento/processamento_export.h"
 #include "session/configuracao.h"
 #include "session/consulta.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
 #include "windows/plugboleto_janela.h"
-#include "windows/processamento_export.h"
 
 #include <QFile>
 #include <QTemporaryDir>

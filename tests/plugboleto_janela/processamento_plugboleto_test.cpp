@@ -5,8 +5,8 @@
 // title the consult did not find, and the return's PlugBoleto situation.
 #include "processamento/apoio_processamento.h"
 
+#include "processamento/plugboleto.h"
 #include "session/utilitarios.h"
-#include "windows/plugboleto_janela.h"
 
 using namespace cobranca;
 using namespace teste_processamento;

@@ -2,9 +2,9 @@
 // What the processing tests share: an installation with the fixture's base rows, scripted dialogs and
 // single-value queries.
 #include "processamento/fixture_processamento.h"
+#include "processamento/processamento.h"
 #include "support/banco_teste.h"
 #include "text/dialogs.h"
-#include "windows/processamento.h"
 
 #include <memory>
 #include <ostream>

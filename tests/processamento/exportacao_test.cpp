@@ -4,7 +4,7 @@
 
 #include "cobranca/exports.h"
 #include "library/biblioteca.h"
-#include "windows/processamento_export.h"
+#include "processamento/processamento_export.h"
 
 using namespace cobranca;
 using namespace teste_processamento;

@@ -1,6 +1,6 @@
 // The log item of a line before processing decides its reason: which amounts it shows under the
 // account's settlement rule and the company's discount rule, and which date it calls the settlement's.
-#include "windows/log_retorno.h"
+#include "processamento/log_retorno.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "support/banco_teste.h"
 
 #include "db/instalador.h"
+#include "db/rotinas_sqlite.h"
 #include "session/configuracao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -41,6 +42,9 @@ struct Estado {
 };
 
 Estado& estado() {
+    // Benchmarks build installations through here with a main of their own.
+    static const bool rotinas = (cobranca::db::ativarRotinasSqlite(), true);
+    (void)rotinas;
     static Estado e;
     return e;
 }

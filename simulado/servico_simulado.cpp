@@ -1,4 +1,4 @@
-#include "plugboleto/servico_simulado.h"
+#include "simulado/servico_simulado.h"
 
 #include "session/erros.h"
 #include "text/windows1252.h"

@@ -1,4 +1,4 @@
-#include "windows/log_retorno.h"
+#include "processamento/log_retorno.h"
 
 #include "retorno/log_importacao.h"
 #include "session/conexao.h"

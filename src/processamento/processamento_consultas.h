@@ -2,7 +2,7 @@
 // The single-row lookups processing runs per line (and the few it runs once per run). Each runs on the
 // processing connection, so inside the run's transaction it sees what the run already wrote, and
 // (read committed) what other connections committed.
-#include "windows/processamento_linha.h"
+#include "processamento/processamento_linha.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,15 @@
 #pragma once
-// Return processing: turns the staged lines of one return into settlements, bank movements, returned
-// instructions and a log, all lines in one read-committed transaction. No widgets here: the detail window
-// (and the command line) drive it, answer its questions through dialogs() and follow it through
-// JanelaProcessamento.
-#include "windows/log_retorno.h"
-#include "windows/processamento_comando.h"
-#include "windows/processamento_linha.h"
+// The money path without widgets: processing of a return's staged lines (file and boleto-service
+// variants), its log, the collection-component import and the boleto-service import. The windows and the
+// command line drive it and keep only presentation and dialogs. It may call text, session, remessa,
+// retorno and the plugboleto client; never components, windows or the library, and never Qt Widgets: it
+// talks to the person only through dialogs() and follows a run through JanelaProcessamento.
+//
+// Return processing turns the staged lines of one return into settlements, bank movements, returned
+// instructions and a log, all lines in one read-committed transaction.
+#include "processamento/log_retorno.h"
+#include "processamento/processamento_comando.h"
+#include "processamento/processamento_linha.h"
 
 #include <QList>
 #include <QString>

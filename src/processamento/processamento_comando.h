@@ -2,7 +2,7 @@
 // The processing statement (qryProcessaRetorno): what one staged line does to the host database, run
 // inside the processing transaction. The host keeps it as one database block; here it is one C++ routine
 // issuing its statements through Consulta, so each is prepared once per connection and reused per line.
-#include "windows/processamento_linha.h"
+#include "processamento/processamento_linha.h"
 
 #include <QString>
 

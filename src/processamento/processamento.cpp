@@ -1,11 +1,11 @@
-#include "windows/processamento.h"
+#include "processamento/processamento.h"
 
+#include "processamento/processamento_consultas.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "session/utilitarios.h"
 #include "text/dialogs.h"
-#include "windows/processamento_consultas.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The processing log of a return: the log row (NORVA_FIN.LOG_RETORNO) with its totals, one item per
 // processed line (LOG_RETORNO_ITEM) and one error row per failed line (LOG_RETORNO_ERRO).
-#include "windows/processamento_linha.h"
+#include "processamento/processamento_linha.h"
 
 #include <QDate>
 #include <QString>

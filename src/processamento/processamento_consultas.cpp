@@ -1,4 +1,4 @@
-#include "windows/processamento_consultas.h"
+#include "processamento/processamento_consultas.h"
 
 #include "session/conexao.h"
 #include "session/consulta.h"

@@ -1,8 +1,8 @@
-#include "windows/processamento_export.h"
+#include "processamento/processamento_export.h"
 
+#include "processamento/processamento.h"
 #include "session/erros.h"
 #include "session/global_library.h"
-#include "windows/processamento.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // (UTILIZA_COBREBEMX = 1): the component is configured for the return's account, reads the file, and
 // each occurrence it returns becomes a staged line of cdsRetorno, located with the frame's operations as
 // the bank readers do. Works on the import frame and plain values, so it runs without the window.
-#include "windows/componente_cobranca.h"
+#include "processamento/componente_cobranca.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "windows/processamento_comando.h"
+#include "processamento/processamento_comando.h"
 
 #include "session/conexao.h"
 #include "session/consulta.h"

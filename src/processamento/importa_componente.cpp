@@ -1,5 +1,6 @@
-#include "windows/importa_componente.h"
+#include "processamento/importa_componente.h"
 
+#include "processamento/log_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
@@ -8,7 +9,6 @@
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
-#include "windows/log_retorno.h"
 
 #include <QStringList>
 #include <QTime>

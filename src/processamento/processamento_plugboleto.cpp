@@ -1,12 +1,12 @@
 // Processing of the lines a boleto-service consult staged. The lines carry the host's own instruction
 // codes and the service's amounts; the amounts are worked out again from the title, as the file lines'
 // import does when it reads a title.
+#include "processamento/plugboleto.h"
+#include "processamento/processamento.h"
+#include "processamento/processamento_consultas.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
-#include "windows/plugboleto_janela.h"
-#include "windows/processamento.h"
-#include "windows/processamento_consultas.h"
 
 namespace cobranca {
 
@@ -150,6 +150,12 @@ private:
 };
 
 } // namespace
+
+void MarcaRetornoPlugBoletoProcessado(Conexao& c, qint64 sequencialRetorno) {
+    Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET SITUACAO_PLUGBOLETO = :SITUACAO"
+                  " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL");
+    q.bind("SITUACAO", QStringLiteral("Processado")).bind("SEQUENCIAL", qlonglong(sequencialRetorno)).exec();
+}
 
 void InstalaProcessamentoPlugBoleto() {
     static const bool instalado = [] {

@@ -2,13 +2,13 @@
 // PlugBoleto panel and the headless import of the command line.
 #include "plugboleto/cliente_plugboleto.h"
 #include "plugboleto/retorno_plugboleto.h"
+#include "processamento/log_retorno.h"
+#include "processamento/plugboleto.h"
 #include "retorno/importacao.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "text/windows1252.h"
-#include "windows/log_retorno.h"
-#include "windows/plugboleto_janela.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "windows/componente_cobranca.h"
+#include "processamento/componente_cobranca.h"
 
 #include "session/erros.h"
 
