@@ -2,6 +2,7 @@
 #include "retorno/catalogo_retorno.h"
 
 #include "retorno/layouts_cnab400.h"
+#include "retorno/motivos.h"
 
 namespace cobranca::retorno {
 
@@ -21,6 +22,7 @@ DescritorLeitor montar(const EntradaCatalogo& e) {
     d.designacaoLayout = texto(e.designacaoLayout);
     d.layoutsLidos = e.layouts;
     d.tiposDetalhe = texto(e.tiposDetalhe);
+    d.motivos = leiturasMotivo(d.exportacao);
     return d;
 }
 

@@ -121,8 +121,6 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
     case Coluna::TIPO_COBRANCA2:
         l.tipoCobranca2 = v.numero;
         break;
-    case Coluna::MOTIVO_REJEICAO:
-        break; // read by the reason rule
     default: {
         const char* nome = colunaGravada(c);
         for (auto& [coluna, valor] : l.outras)
@@ -142,16 +140,8 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
 QString lerMotivos(const DescritorLeitor& d, const QString& linha, const LinhaDetalhe& l) {
     // Codes above an int's range have no reason text.
     const int ocorrencia = (l.ocorrencia >= 0 && l.ocorrencia <= 1e9) ? int(l.ocorrencia) : -1;
-    if (!d.tabelaMotivos || ocorrencia != l.ocorrencia) return {};
-    for (const Campo& c : d.campos) {
-        if (c.coluna != Coluna::MOTIVO_REJEICAO) continue;
-        const QStringView campo = trechoBruto(linha, c.de, c.ate);
-        if (d.formaMotivo == FormaMotivo::Partes)
-            return motivosEmPartes(d.tabelaMotivos(), ocorrencia, campo);
-        if (d.formaMotivo == FormaMotivo::CodigoUnico)
-            return motivoUnico(d.tabelaMotivos(), ocorrencia, campo);
-    }
-    return {};
+    if (d.motivos.empty() || ocorrencia != l.ocorrencia) return {};
+    return decodificarMotivo(d.motivos, ocorrencia, linha);
 }
 
 } // namespace
@@ -190,8 +180,7 @@ TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, Estad
     if (registro.size() != 1 || !d.tiposDetalhe.contains(registro[0])) return tipo;
 
     l = LinhaDetalhe{};
-    for (const Campo& c : d.campos)
-        if (c.coluna != Coluna::MOTIVO_REJEICAO) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
+    for (const Campo& c : d.campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
     l.motivo = lerMotivos(d, linha, l);
     return TipoLinha::Detalhe;
 }

@@ -1,7 +1,6 @@
 // The Bradesco CNAB 400 return layout, and the banks and funds that return files in it. A variant that
 // differs from the reference only in data is another function of a few lines here, never another engine.
 #include "retorno/layouts_cnab400.h"
-#include "retorno/motivos.h"
 
 namespace cobranca::retorno {
 
@@ -10,7 +9,7 @@ namespace {
 using C = Coluna;
 using V = Conversao;
 
-// The reference: detail "1", header "02" with the credit date in 380–385, reasons 319–338.
+// The reference: detail "1", header "02" with the credit date in 380–385.
 DescritorLeitor bradesco(std::vector<Campo> campos = {
                              {38, 62, V::Texto, C::SEU_NUMERO},
                              {48, 62, V::Numero, C::ChaveTitulo},
@@ -24,14 +23,11 @@ DescritorLeitor bradesco(std::vector<Campo> campos = {
                              {176, 188, V::Dinheiro, C::VALOR_DESPESA},
                              {189, 201, V::Dinheiro, C::VALOR_DESPESA},
                              {254, 266, V::Dinheiro, C::VALOR_PAGO},
-                             {319, 338, V::Texto, C::MOTIVO_REJEICAO},
                              {395, 400, V::Numero, C::LINHA},
                          }) {
     DescritorLeitor d;
     d.campos = std::move(campos);
     d.dataCabecalho = {380, 385};
-    d.formaMotivo = FormaMotivo::Partes;
-    d.tabelaMotivos = &motivosBradesco;
     d.regraCredito = RegraCredito::Bradesco;
     d.copiaDataOperacao = true;
     return d;
@@ -63,12 +59,6 @@ DescritorLeitor layoutBocomBbm() {
     return d;
 }
 
-DescritorLeitor layoutFinaxis() {
-    DescritorLeitor d = bradesco();
-    d.tabelaMotivos = &motivosFinaxis;
-    return d;
-}
-
 DescritorLeitor layoutSulinvest() {
     return factoring({6, 15, 17, 90, 92});
 }
@@ -97,7 +87,6 @@ DescritorLeitor layoutSifraOpiniao() {
         {111, 116, V::Data, C::DATA_MOVIMENTO},
         {111, 116, V::Data, C::DATA_CREDITO},
         {254, 266, V::Dinheiro, C::VALOR_PAGO},
-        {319, 338, V::Texto, C::MOTIVO_REJEICAO},
         {395, 400, V::Numero, C::LINHA},
     });
     d.dataCabecalho = {126, 131};

@@ -1,7 +1,6 @@
 // The Banco do Brasil CNAB 400 return layout and the fund that returns files in it: header "02" with its
 // date in 95–100, credit date 176–181.
 #include "retorno/layouts_cnab400.h"
-#include "retorno/motivos.h"
 
 namespace cobranca::retorno {
 
@@ -36,10 +35,7 @@ DescritorLeitor layoutBancoDoBrasil() {
         {39, 63, V::Texto, C::Identificacao},
         {81, 81, V::Numero, C::TIPO_COBRANCA1},
         {82, 82, V::Numero, C::TIPO_COBRANCA2},
-        {87, 88, V::Texto, C::MOTIVO_REJEICAO},
     });
-    d.formaMotivo = FormaMotivo::CodigoUnico;
-    d.tabelaMotivos = &motivosBancoDoBrasil;
     d.copiaDataOperacao = true;
     return d;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The CNAB 400 return readers: one engine, and each reader a row of data. A reader's layout is a field map
 // (from, to, conversion, column) plus the few named rules that really differ between layouts (where the
-// credit date comes from, how the paid value is made, how the reasons are read, which occurrences settle,
-// what happens after a row is posted); its identity (export name, bank codes, wordings, layout indexes,
-// detail record types) is its row of the reader catalogue.
+// credit date comes from, how the paid value is made, which occurrences settle, what happens after a row
+// is posted); how its reasons are read comes with its name from the reason tables; its identity (export name,
+// bank codes, wordings, layout indexes, detail record types) is its row of the reader catalogue.
 //
 // Reading is split in two: interpretarLinha turns a line into values without touching the database (the
 // part the fuzz target drives), and lerArquivo stages those values through the frame's operations.
@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,7 @@ class TF_ArquivoRetornoDetalhe;
 
 namespace cobranca::retorno {
 
-class TabelaMotivos;
+struct LeituraMotivo;
 struct LinhaDetalhe;
 
 // 1-based inclusive positions; an absent field is {0, 0}.
@@ -56,7 +57,6 @@ enum class Coluna {
     LINHA,
     TIPO_COBRANCA1,
     TIPO_COBRANCA2,
-    MOTIVO_REJEICAO, // the reason field, read by the reason rule
     // Staged as read, nothing else depends on them.
     CODIGO_EMPRESA_BANCO,
     IDENTIFICACAO_EMPRESA,
@@ -88,12 +88,6 @@ enum class RegraPago {
     ComDespesas, // the paid field plus the fees, when there are fees
 };
 
-enum class FormaMotivo {
-    Nenhum,
-    Partes,     // the field trimmed and read two characters at a time
-    CodigoUnico // the field trimmed is one code
-};
-
 struct DescritorLeitor {
     // From the reader's catalogue row.
     QString exportacao; // the export name, as the host stores it
@@ -109,8 +103,8 @@ struct DescritorLeitor {
     Faixa dataCabecalho; // of the "02" header line
     RegraCredito regraCredito = RegraCredito::Bradesco;
     RegraPago regraPago = RegraPago::Campo;
-    FormaMotivo formaMotivo = FormaMotivo::Nenhum;
-    const TabelaMotivos& (*tabelaMotivos)() = nullptr;
+    // How the reason field becomes MOTIVO_REJEICAO (the readings of the reader's reason tables).
+    std::span<const LeituraMotivo> motivos;
     bool copiaDataOperacao = false; // DATA_OPERACAO receives the movement date
     // Settling occurrences: the host's instruction table with the name-rule bank, else the listed codes.
     std::vector<int> ocorrenciasQueLiquidam;

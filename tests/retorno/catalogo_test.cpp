@@ -69,9 +69,8 @@ TEST(CatalogoLeitores, LeitoresConstruidosSaoCompletos) {
         for (Coluna c : {Coluna::SEU_NUMERO, Coluna::NOSSO_NUMERO, Coluna::CODIGO_OCORRENCIA,
                          Coluna::DATA_MOVIMENTO, Coluna::VALOR_PAGO, Coluna::LINHA})
             EXPECT_TRUE(d.tem(c)) << e.exportacao << " " << int(c);
-        // A reason rule reads a reason field, and only then.
-        EXPECT_EQ(d.tem(Coluna::MOTIVO_REJEICAO), d.formaMotivo != FormaMotivo::Nenhum) << e.exportacao;
-        EXPECT_EQ(d.tabelaMotivos != nullptr, d.formaMotivo != FormaMotivo::Nenhum) << e.exportacao;
+        // Every reader reads reasons but the one whose layout has none.
+        EXPECT_EQ(d.motivos.empty(), QLatin1String(e.nome) == u"fidcs_exodus") << e.exportacao;
     }
 }
 
