@@ -103,15 +103,7 @@ void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int 
 }
 
 void LogRetorno::inserirErro(qint64 idLog, std::optional<qint64> linha, const QString& mensagem) {
-    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO_ERRO"));
-    Consulta q(c_,
-               "INSERT INTO NORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, MENSAGEM)"
-               " VALUES (:ID, :ID_LOG_RETORNO, :LINHA, :MENSAGEM)");
-    q.bind("ID", qlonglong(id))
-        .bind("ID_LOG_RETORNO", qlonglong(idLog))
-        .bind("LINHA", opcional(linha))
-        .bind("MENSAGEM", mensagem.left(4000))
-        .exec();
+    retorno::inserirErroRetorno(c_, idLog, linha, mensagem);
 }
 
 } // namespace cobranca

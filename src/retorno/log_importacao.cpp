@@ -22,6 +22,18 @@ qint64 garantirLogRetorno(Conexao& c, qint64 sequencialRetorno) {
     return id;
 }
 
+void inserirErroRetorno(Conexao& c, qint64 idLog, std::optional<qint64> linha, const QString& mensagem) {
+    const qint64 id = qint64(ProximoSequencial(c, "NORVA_FIN.SQ_LOG_RETORNO_ERRO"));
+    Consulta q(c,
+               "INSERT INTO NORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, MENSAGEM)"
+               " VALUES (:ID, :ID_LOG_RETORNO, :LINHA, :MENSAGEM)");
+    q.bind("ID", qlonglong(id))
+        .bind("ID_LOG_RETORNO", qlonglong(idLog))
+        .bind("LINHA", linha ? QVariant(qlonglong(*linha)) : Consulta::nulo(QMetaType::LongLong))
+        .bind("MENSAGEM", mensagem.left(4000))
+        .exec();
+}
+
 } // namespace cobranca::retorno
 
 namespace cobranca {
@@ -36,15 +48,7 @@ void TF_ArquivoRetornoDetalhe::LimparErrosImportacao() {
 
 void TF_ArquivoRetornoDetalhe::RegistrarErroImportacao(double linha, const QString& mensagem) {
     const qint64 log = retorno::garantirLogRetorno(conexao_, qint64(registro.SEQUENCIAL_RETORNO));
-    const qint64 id = qint64(ProximoSequencial(conexao_, "NORVA_FIN.SQ_LOG_RETORNO_ERRO"));
-    Consulta q(conexao_,
-               "INSERT INTO NORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, MENSAGEM)"
-               " VALUES (:ID, :ID_LOG_RETORNO, :LINHA, :MENSAGEM)");
-    q.bind("ID", qlonglong(id))
-        .bind("ID_LOG_RETORNO", qlonglong(log))
-        .bind("LINHA", retorno::sqlNumero(linha))
-        .bind("MENSAGEM", mensagem.left(4000))
-        .exec();
+    retorno::inserirErroRetorno(conexao_, log, qint64(linha), mensagem);
 }
 
 } // namespace cobranca
