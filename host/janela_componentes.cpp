@@ -9,11 +9,13 @@
 #include "components/exporta_grid.h"
 #include "components/habilita_controles.h"
 #include "components/impressao_grid.h"
+#include "components/local_brasileiro.h"
 #include "components/modelo_cds.h"
 #include "components/num_edit.h"
 #include "components/nv_datacontrol.h"
 #include "components/nv_dbedit.h"
 #include "components/nv_pesquisa.h"
+#include "components/observacao_dataset.h"
 #include "components/pesquisa_global7.h"
 #include "session/clientdataset.h"
 #include "session/conexao.h"
@@ -59,7 +61,7 @@ public:
             documento->MorviqueOptions.Types =
                 ds.ativo() && ds.texto("TIPO_PESSOA") == "F" ? TTipo::Cpf : TTipo::Cnpj;
         };
-        ds.observar([ajustar](ClientDataset::Mudanca, int) { ajustar(); });
+        tipoPessoa.ligar(&ds, [ajustar](ClientDataset::Mudanca, int) { ajustar(); });
         f->addRow(QStringLiteral("Código"), codigo);
         f->addRow(QStringLiteral("Razão social"), razao);
         f->addRow(QStringLiteral("Tipo (F/J)"), tipo);
@@ -70,6 +72,7 @@ public:
     }
     TDBEdit* codigo;
     TnvDBEdit* documento;
+    ObservacaoDataset tipoPessoa;
 };
 
 class JanelaComponentes : public TCF_EntryGrid7 {
@@ -113,7 +116,6 @@ public:
             controle->FirstTabField = d->codigo;
             controle->setButtonPost(d->B_Grava);
             controle->setButtonPostInsert(d->B_Novo);
-            QObject::connect(d->B_Sair, &QToolButton::clicked, d, &QDialog::close);
             return d;
         };
         controle->setButtonInsert(B_Novo);
@@ -203,6 +205,7 @@ int executar(const QStringList& args) {
         return 2;
     }
     instalarDialogsQtSeJanelas();
+    instalarLocalBrasileiro();
     auto conexao = conexaoDoHost(args, QStringLiteral("Componentes"));
     JanelaComponentes janela(*conexao);
     const QString imagem = opcao(args, "--imagem");

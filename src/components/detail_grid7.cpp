@@ -56,6 +56,7 @@ TCF_DetailGrid7::TCF_DetailGrid7(QWidget* parent) : TCF_Global_Form7(parent) {
     connect(B_Sair, &QToolButton::clicked, this, &TCF_DetailGrid7::B_SairClick);
     connect(Novo1, &QAction::triggered, this, &TCF_DetailGrid7::B_Novo2Click);
     connect(Grava1, &QAction::triggered, this, &TCF_DetailGrid7::B_Grava2Click);
+    connect(Sair1, &QAction::triggered, B_Sair, &QToolButton::click);
 }
 
 void TCF_DetailGrid7::anexarChildMenu(QWidget* grade) {

@@ -1,5 +1,7 @@
 #include "components/global_form7.h"
 
+#include "components/edicao_em_foco.h"
+
 #include "session/clientdataset.h"
 #include "session/erros.h"
 #include "text/dialogs.h"
@@ -99,10 +101,13 @@ QToolButton* TCF_Global_Form7::adicionarBotao(const QString& nome, const QString
     b->setIcon(glifo);
     // Glyph and caption share the 26 pixels, as on the host's tool bars.
     b->setIconSize(QSize(12, 12));
-    b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; color: #000080; }"));
+    // A disabled button's caption goes grey and plain, so it does not read as one that can be pressed.
+    b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; color: #000080; }"
+                                    "QToolButton:disabled { color: #808080; font-weight: normal; }"));
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(65, 26);
+    connect(b, &QAbstractButton::pressed, this, &TCF_Global_Form7::confirmarEdicao, Qt::UniqueConnection);
     QFont f = b->font();
     f.setBold(true);
     f.setPointSize(7);
@@ -124,6 +129,10 @@ QWidget* TCF_Global_Form7::adicionarDivisor(const QString& nome, QWidget* antesD
     const int pos = antesDe ? barra_->indexOf(antesDe) : barra_->count() - 1;
     barra_->insertWidget(pos < 0 ? barra_->count() - 1 : pos, d);
     return d;
+}
+
+void TCF_Global_Form7::confirmarEdicao() {
+    confirmarEditorEmFoco(this);
 }
 
 bool TCF_Global_Form7::FormKeyPress(QWidget* foco, int tecla) {
@@ -175,6 +184,11 @@ void TCF_Global_Form7::keyPressEvent(QKeyEvent* e) {
 void TCF_Global_Form7::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
+        // Buttons a derived window placed itself commit the focused box as the tool bar's do.
+        for (QAbstractButton* b : findChildren<QAbstractButton*>())
+            if (b->window() == this)
+                connect(b, &QAbstractButton::pressed, this, &TCF_Global_Form7::confirmarEdicao,
+                        Qt::UniqueConnection);
         if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
         try {
             FormShow();

@@ -63,6 +63,10 @@ public:
     // A divider of the tool bar.
     QWidget* adicionarDivisor(const QString& nome, QWidget* antesDe = nullptr);
 
+    // The focused box's text goes to its field (its exit runs) before an action of the window. Every
+    // button of the window calls it when pressed, tool-bar buttons and shortcuts included.
+    void confirmarEdicao();
+
     // Enter as Tab; see the rule at TDBGrid. Returns true when the key was swallowed.
     bool FormKeyPress(QWidget* foco, int tecla);
 

@@ -21,12 +21,10 @@ using Mudanca = ClientDataset::Mudanca;
 ModeloClientDataset::ModeloClientDataset(ClientDataset& ds, QObject* parent)
     : QAbstractTableModel(parent), ds_(ds) {
     linhas_ = ds_.rowCount();
-    observador_ = ds_.observar([this](Mudanca m, int linha) { mudou(int(m), linha); });
+    observacao_.ligar(&ds_, [this](Mudanca m, int linha) { mudou(int(m), linha); });
 }
 
-ModeloClientDataset::~ModeloClientDataset() {
-    ds_.deixarDeObservar(observador_);
-}
+ModeloClientDataset::~ModeloClientDataset() = default;
 
 void ModeloClientDataset::definirSomenteLeitura(const QStringList& campos) {
     for (const QString& c : campos) somenteLeitura_.insert(c.toUpper());
@@ -50,7 +48,7 @@ int ModeloClientDataset::campoDaColuna(int coluna) const {
     return coluna < colunas_.size() ? ds_.indiceCampo(colunas_[coluna].campo) : -1;
 }
 
-QString ModeloClientDataset::formatar(const QVariant& v, FormatoColuna f) {
+QString ModeloClientDataset::formatar(const QVariant& v, FormatoColuna f, int digitos) {
     if (v.isNull() || !v.isValid()) return {};
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     switch (f) {
@@ -61,7 +59,7 @@ QString ModeloClientDataset::formatar(const QVariant& v, FormatoColuna f) {
     case FormatoColuna::Valor:
         return br.toString(v.toDouble(), 'f', 2);
     case FormatoColuna::Inteiro:
-        return QString::number(qlonglong(v.toDouble()));
+        return QString::number(qlonglong(v.toDouble())).rightJustified(digitos, u'0');
     case FormatoColuna::Data:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case FormatoColuna::DataHora:
@@ -82,7 +80,8 @@ QString ModeloClientDataset::textoExibido(int linha, const QString& campo) const
     const int i = ds_.indiceCampo(campo);
     if (i < 0 || linha < 0 || linha >= ds_.rowCount()) return {};
     const int c = colunaDe(campo);
-    return formatar(ds_.value(linha, i), c >= 0 ? colunas_[c].formato : FormatoColuna::Texto);
+    if (c < 0) return formatar(ds_.value(linha, i), FormatoColuna::Texto);
+    return formatar(ds_.value(linha, i), colunas_[c].formato, colunas_[c].digitos);
 }
 
 // The dataset tells after the fact; rows that came or went are announced with the counts the grid last
@@ -187,7 +186,7 @@ QVariant ModeloClientDataset::data(const QModelIndex& i, int role) const {
     }
     switch (role) {
     case Qt::DisplayRole:
-        return coluna ? formatar(v, coluna->formato) : ModeloResultado::exibir(v);
+        return coluna ? formatar(v, coluna->formato, coluna->digitos) : ModeloResultado::exibir(v);
     case Qt::EditRole:
         return v;
     case Qt::TextAlignmentRole: {

@@ -4,6 +4,8 @@
 // cell colours decided by the window through a hook. A window may instead choose its columns, with
 // captions and display formats, one of them a check box written through the dataset, and colour whole
 // rows (DelegateCores).
+#include "components/observacao_dataset.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -27,6 +29,7 @@ struct ColunaGrid {
     QString titulo;
     FormatoColuna formato = FormatoColuna::Texto;
     int largura = 0; // pixels; 0: from the caption
+    int digitos = 0; // an Inteiro shown with leading zeros up to this many digits (occurrence "06")
 };
 
 class ModeloClientDataset : public QAbstractTableModel {
@@ -48,7 +51,7 @@ public:
     // Whether the check-box column accepts clicks (each click is written at once).
     void definirMarcaEditavel(bool e) { marcaEditavel_ = e; }
     // The text of a value as the grid shows it, and of a row's field under its column's format.
-    static QString formatar(const QVariant& v, FormatoColuna f);
+    static QString formatar(const QVariant& v, FormatoColuna f, int digitos = 0);
     QString textoExibido(int linha, const QString& campo) const;
     // While this answers false (a file being read into the dataset), the grid cannot move the cursor.
     std::function<bool()> podeMoverCursor;
@@ -79,7 +82,7 @@ private:
     int campoDaColuna(int coluna) const; // dataset field of a grid column, -1 when absent
 
     ClientDataset& ds_;
-    int observador_ = 0;
+    ObservacaoDataset observacao_;
     int linhas_ = 0;
     QSet<QString> somenteLeitura_;
     bool tudoSomenteLeitura_ = false;

@@ -5,6 +5,7 @@
 #include "text/datas.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,6 +21,7 @@ void ModeloResultado::abrir(Conexao& c, const QString& sql, const QVariantMap& p
     linhas_.clear();
     nomes_.clear();
     tipos_.clear();
+    casas_.clear();
     aberto_ = false;
     try {
         auto q = std::make_unique<Consulta>(c, sql);
@@ -31,6 +33,7 @@ void ModeloResultado::abrir(Conexao& c, const QString& sql, const QVariantMap& p
         for (int i = 0; i < r.count(); ++i) {
             nomes_ << r.fieldName(i);
             tipos_ << QMetaType::Type(r.field(i).metaType().id());
+            casas_ << r.field(i).precision();
         }
         consulta_ = std::move(q);
         aberto_ = true;
@@ -117,6 +120,26 @@ int ModeloResultado::columnCount(const QModelIndex& p) const {
     return p.isValid() ? 0 : int(nomes_.size());
 }
 
+namespace {
+const QLocale& brasil() {
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    return br;
+}
+
+// Engines that keep dates as text (SQLite) hand them over as "aaaa-mm-dd[ hh:mm[:ss]]".
+QString dataDeTexto(const QString& s) {
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.\\d+)?)?$"));
+    const QRegularExpressionMatch m = iso.match(s);
+    if (!m.hasMatch()) return {};
+    const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
+    if (!d.isValid()) return {};
+    if (m.captured(2).isEmpty()) return dataCurta(d);
+    const QTime t = QTime::fromString(m.captured(2), m.captured(2).size() == 5 ? "HH:mm" : "HH:mm:ss");
+    return t.isValid() ? dataCurta(d) + t.toString(" HH:mm:ss") : QString();
+}
+} // namespace
+
 QString ModeloResultado::exibir(const QVariant& v) {
     if (v.isNull()) return {};
     switch (v.typeId()) {
@@ -125,11 +148,33 @@ QString ModeloResultado::exibir(const QVariant& v) {
     case QMetaType::QDateTime:
         return dataCurta(v.toDateTime().date()) + v.toDateTime().toString(" HH:mm:ss");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::Float: {
+        // Brazilian separators whatever the machine's locale; a value with cents shows both digits
+        // (10,50, not 10,5), as money does.
+        const double d = v.toDouble();
+        const QString curto = brasil().toString(d, 'f', QLocale::FloatingPointShortest);
+        const qsizetype virgula = curto.indexOf(brasil().decimalPoint());
+        return virgula >= 0 && curto.size() - virgula - 1 < 2 ? brasil().toString(d, 'f', 2) : curto;
+    }
+    case QMetaType::QString: {
+        const QString data = dataDeTexto(v.toString());
+        return data.isEmpty() ? v.toString() : data;
+    }
     default:
         return v.toString();
     }
+}
+
+QString ModeloResultado::exibir(int coluna, const QVariant& v) const {
+    // A decimal column whose scale the database declares shows every decimal of it (1.234,50).
+    const int casas = coluna >= 0 && coluna < casas_.size() ? casas_[coluna] : -1;
+    const bool decimal = coluna >= 0 && coluna < tipos_.size() &&
+                         (tipos_[coluna] == QMetaType::Double || tipos_[coluna] == QMetaType::Float);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!decimal || casas < 0 || casas >= 10 || v.isNull() || !ok) return exibir(v);
+    // No decimals declared: a code or a count, shown without separators.
+    return casas == 0 ? QString::number(qlonglong(d)) : brasil().toString(d, 'f', casas);
 }
 
 QVariant ModeloResultado::data(const QModelIndex& i, int role) const {
@@ -137,7 +182,7 @@ QVariant ModeloResultado::data(const QModelIndex& i, int role) const {
     const QVariant v = valor(i.row(), i.column());
     switch (role) {
     case Qt::DisplayRole:
-        return exibir(v);
+        return exibir(i.column(), v);
     case Qt::EditRole:
         return v;
     case Qt::TextAlignmentRole:

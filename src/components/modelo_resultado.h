@@ -35,8 +35,11 @@ public:
     bool canFetchMore(const QModelIndex& p = {}) const override;
     void fetchMore(const QModelIndex& p = {}) override;
 
-    // A value as the grid shows it (dates "dd/mm/yyyy", numbers in the process locale).
+    // A value as the grid shows it, the Brazilian way whatever the machine: dates "dd/mm/aaaa" (also when
+    // the engine hands them over as ISO text), numbers 1.234,56.
     static QString exibir(const QVariant& v);
+    // The value of a column as the grid shows it: as exibir, with the column's declared decimals.
+    QString exibir(int coluna, const QVariant& v) const;
 
 private:
     void buscar(int limite);
@@ -47,6 +50,7 @@ private:
     QStringList nomes_;
     QStringList titulos_;
     QList<QMetaType::Type> tipos_;
+    QList<int> casas_; // decimals the database declares for a column (-1: not known)
     QList<QList<QVariant>> linhas_;
 };
 

@@ -1,5 +1,6 @@
 #include "components/nv_datacontrol.h"
 
+#include "components/edicao_em_foco.h"
 #include "components/reconcilia.h"
 #include "session/clientdataset.h"
 #include "session/conexao.h"
@@ -97,6 +98,7 @@ void TnvDataControl::Edit() {
 }
 
 void TnvDataControl::Post() {
+    confirmarEditorEmFoco(form_);
     if (editando(MainTable)) PostComReconciliacao(*MainTable, dono_);
 }
 
@@ -137,6 +139,8 @@ bool TnvDataControl::eventFilter(QObject* o, QEvent* e) {
         form_->close();
         return true;
     }
+    // Text still in the focused box counts as a change to ask about.
+    if (o == form_ && e->type() == QEvent::Close) confirmarEditorEmFoco(form_);
     if (o == form_ && e->type() == QEvent::Close && editando(MainTable)) {
         bool manter = false;
         protegido([&] {

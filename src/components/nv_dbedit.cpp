@@ -16,38 +16,33 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] {
         modificado_ = true;
         // Typing into a browsed row starts editing it, as a data-bound box does.
-        if (ds_ && ds_->ativo() && ds_->estado() == ClientDataset::Estado::Navegacao &&
-            ds_->linhaAtual() >= 0) {
+        if (ds() && ds()->ativo() && ds()->estado() == ClientDataset::Estado::Navegacao &&
+            ds()->linhaAtual() >= 0) {
             escrevendo_ = true;
-            ds_->edit();
+            ds()->edit();
             escrevendo_ = false;
         }
     });
 }
 
-TDBEdit::~TDBEdit() {
-    if (ds_) ds_->deixarDeObservar(observador_);
-}
-
 void TDBEdit::setDataSource(ClientDataset* ds, const QString& campo) {
-    if (ds_) ds_->deixarDeObservar(observador_);
-    ds_ = ds;
     campo_ = campo;
-    if (ds_)
-        observador_ = ds_->observar([this](ClientDataset::Mudanca, int) {
-            if (!escrevendo_ && !modificado_) mostrarCampo();
-        });
+    fonte_.ligar(ds, [this](ClientDataset::Mudanca, int) {
+        if (!escrevendo_ && !modificado_) mostrarCampo();
+    });
     mostrarCampo();
 }
 
 void TDBEdit::mostrarCampo() {
     modificado_ = false;
-    if (!ds_ || !ds_->ativo() || ds_->indiceCampo(campo_) < 0 ||
-        (ds_->linhaAtual() < 0 && ds_->estado() == ClientDataset::Estado::Navegacao)) {
+    if (!ds() || !ds()->ativo() || ds()->indiceCampo(campo_) < 0 ||
+        (ds()->linhaAtual() < 0 && ds()->estado() == ClientDataset::Estado::Navegacao)) {
         setText({});
         return;
     }
-    setText(ModeloResultado::exibir(ds_->campo(campo_)));
+    // A text shows as stored, even one that reads like a date: the box writes back what it shows.
+    const QVariant v = ds()->campo(campo_);
+    setText(v.typeId() == QMetaType::QString ? v.toString() : ModeloResultado::exibir(v));
 }
 
 namespace {
@@ -58,7 +53,7 @@ QVariant valorDoTexto(const QString& t, TipoCampo tipo) {
     switch (tipo) {
     case TipoCampo::Numero:
     case TipoCampo::Inteiro: {
-        const double d = QLocale().toDouble(t.trimmed(), &ok);
+        const double d = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t.trimmed(), &ok);
         return ok ? QVariant(d) : QVariant(t);
     }
     case TipoCampo::Data: {
@@ -72,11 +67,11 @@ QVariant valorDoTexto(const QString& t, TipoCampo tipo) {
 } // namespace
 
 void TDBEdit::atualizarCampo() {
-    if (!modificado_ || !ds_ || !ds_->ativo()) return;
+    if (!modificado_ || !ds() || !ds()->ativo()) return;
     escrevendo_ = true;
     try {
-        if (ds_->estado() == ClientDataset::Estado::Navegacao) ds_->edit();
-        ds_->setCampo(campo_, valorDoTexto(text(), ds_->tipoCampo(ds_->indiceCampo(campo_))));
+        if (ds()->estado() == ClientDataset::Estado::Navegacao) ds()->edit();
+        ds()->setCampo(campo_, valorDoTexto(text(), ds()->tipoCampo(ds()->indiceCampo(campo_))));
     } catch (...) {
         escrevendo_ = false;
         throw;

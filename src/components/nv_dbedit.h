@@ -1,21 +1,20 @@
 #pragma once
 // TDBEdit, an edit box bound to a field of a client dataset, and TnvDBEdit, the one that can take only
 // numbers and check a CPF or CNPJ when it is left.
+#include "components/observacao_dataset.h"
+
 #include <QLineEdit>
 #include <QPointer>
 
 namespace cobranca {
 
-class ClientDataset;
-
 class TDBEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-    ~TDBEdit() override;
 
     void setDataSource(ClientDataset* ds, const QString& campo);
-    ClientDataset* DataSet() const { return ds_; }
+    ClientDataset* DataSet() const { return fonte_.dataset(); }
     const QString& DataField() const { return campo_; }
 
     // The normal exit: a typed text goes to the field (the dataset edits when it was browsing).
@@ -29,9 +28,9 @@ protected:
     virtual void aoSair() {}
 
 private:
-    ClientDataset* ds_ = nullptr;
+    ClientDataset* ds() const { return fonte_.dataset(); }
+    ObservacaoDataset fonte_;
     QString campo_;
-    int observador_ = 0;
     bool modificado_ = false;
     bool escrevendo_ = false;
 };

@@ -107,7 +107,15 @@ PesquisaBase::PesquisaBase(QWidget* parent) : QDialog(parent) {
     connect(localizarTexto, &QAction::triggered, this, [this] {
         if (!acLocalizar->isEnabled()) return;
         Localizar();
-        if (isVisible()) grid->setFocus();
+        if (!isVisible()) return;
+        // With nothing found the text stays in focus for another try: Enter on the empty grid would
+        // close the dialog with nothing chosen.
+        if (grid->model() && grid->model()->rowCount() > 0) {
+            grid->setFocus();
+        } else {
+            Word_Search->setFocus();
+            Word_Search->selectAll();
+        }
     });
     connect(Word_Search, &QLineEdit::returnPressed, localizarTexto, &QAction::trigger);
     connect(Word_Search, &QLineEdit::textChanged, this, &PesquisaBase::atualizarLocalizar);
@@ -192,7 +200,10 @@ void PesquisaBase::prepararBarra(const QStringList& campos, int defaultField, in
         ComboBox1->setCurrentIndex(defaultField - 1);
         for (int i = ComboBox1->count() - 1; i >= 0; --i)
             if (ComboBox1->itemText(i).compare("ROWID", Qt::CaseInsensitive) == 0) ComboBox1->removeItem(i);
-        ComboBox2->setCurrentIndex(defaultOperator - 1);
+        // Without a valid operator the dialog would compare for equality unseen; "Contendo" is the
+        // lookup button's own default.
+        const bool valido = defaultOperator >= 1 && defaultOperator <= ComboBox2->count();
+        ComboBox2->setCurrentIndex(valido ? defaultOperator - 1 : int(Operador::Contendo));
     } else {
         barraPesquisa->hide();
     }
@@ -204,6 +215,10 @@ void PesquisaBase::abrirTexto(const QVariantMap& parametros, int pacote) {
     for (auto it = parametrosFiltro_.cbegin(); it != parametrosFiltro_.cend(); ++it)
         todos.insert(it.key(), *it);
     modelo_->abrir(conexao(), texto_.texto(), todos, pacote);
+    ajustarColunas();
+}
+
+void PesquisaBase::ajustarColunas() {
     // Names and descriptions are what the user picks by: show them whole (up to a sane width).
     grid->resizeColumnsToContents();
     for (int c = 0; c < grid->model()->columnCount(); ++c)

@@ -77,6 +77,8 @@ protected:
     // Runs the query text on the connection.
     void abrirTexto(const QVariantMap& parametros, int pacote = 0);
     void irParaPrimeira();
+    // Each column as wide as its longest value (at most 400 pixels).
+    void ajustarColunas();
     void showEvent(QShowEvent* e) override;
     // Runs `f` under the hourglass, restored also on failure; a failure is shown in an error box and goes
     // no further (the dialog's own actions run from the event loop).

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -44,6 +45,8 @@ protected:
 };
 
 TF_PesquisaGlobal_nv::TF_PesquisaGlobal_nv(QWidget* parent) : PesquisaBase(parent) {
+    // Without a caption the window system would show the program's name.
+    setWindowTitle(QStringLiteral("Pesquisa "));
     auto* l = static_cast<QGridLayout*>(barraPesquisa->layout());
     l->addWidget(new QLabel(QStringLiteral("Campo"), barraPesquisa), 0, 0);
     l->addWidget(new QLabel(QStringLiteral("Operador"), barraPesquisa), 0, 1);
@@ -90,7 +93,11 @@ QStringList TF_PesquisaGlobal_nv::captionsDe(const QString& sql) {
 
 QString TF_PesquisaGlobal_nv::semCaptions(const QString& sql, const QStringList& captions) {
     QString s = sql;
-    for (const QString& c : captions) s.remove('"' + c + '"');
+    // A caption written as an alias with AS takes the keyword with it: "NOME AS" alone is no SQL.
+    for (const QString& c : captions)
+        s.remove(QRegularExpression(QStringLiteral("(?:(?<=\\s)AS\\s*)?") +
+                                        QRegularExpression::escape('"' + c + '"'),
+                                    QRegularExpression::CaseInsensitiveOption));
     return s;
 }
 
@@ -130,6 +137,7 @@ void TF_PesquisaGlobal_nv::preparar(const QString& SQL, int ResultField, int Def
         grid->setSortingEnabled(true);
         grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         filtro_->sort(-1);
+        ajustarColunas();
     } else {
         colunas_->setAtivo(false);
         grid->setSortingEnabled(false);

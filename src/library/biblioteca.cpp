@@ -1,6 +1,7 @@
 #include "library/biblioteca.h"
 
 #include "components/dialogs_qt.h"
+#include "components/local_brasileiro.h"
 #include "components/pesquisa_global7.h"
 #include "session/erros.h"
 #include "session/global_library.h"
@@ -28,8 +29,9 @@ void Biblioteca::carregar() {
     detalhe::definirGlobalLibrary(g_global);
     // (c) The search dialog needs a window system; without one it is made on first use.
     detalhe::criarPesquisaGlobal7(true);
-    // (d) The short date format is fixed ("dd/mm/yyyy", text/datas.h) rather than read from the
-    //     process's locale, so it needs no setting here; decimal separators stay the system's.
+    // (d) Brazilian numbers and dates whatever the machine's locale, and Qt's own buttons and dialogs in
+    //     Portuguese.
+    instalarLocalBrasileiro();
     g_estado = Estado::Carregada;
 }
 

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace cobranca {
@@ -105,6 +106,8 @@ public:
 
     int observar(Observador o);
     void deixarDeObservar(int id);
+    // Expires with the dataset: a widget that may outlive it checks this before detaching.
+    std::weak_ptr<const void> vida() const { return vida_; }
 
     // The same conversion the dataset applies to every value of a field.
     static QVariant converter(const QVariant& valor, TipoCampo tipo);
@@ -149,6 +152,7 @@ private:
 
     std::map<int, Observador> observadores_;
     int proximoObservador_ = 1;
+    std::shared_ptr<const int> vida_ = std::make_shared<const int>(0);
 };
 
 } // namespace cobranca

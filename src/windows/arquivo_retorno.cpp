@@ -1,5 +1,6 @@
 #include "windows/arquivo_retorno.h"
 
+#include "components/data_edit.h"
 #include "components/exporta_grid.h"
 #include "components/impressao_grid.h"
 #include "components/num_edit.h"
@@ -23,12 +24,16 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace cobranca {
 
 namespace {
+
+const QString kBancoNaoEncontrado =
+    QStringLiteral("Banco Não Encontrado ou sem Rotina de Retorno cadastrada");
 
 const QStringList kNaoGravados = {"NOME_BANCO",           "PROCESSADO",      "REGISTROS_IMPORTADOS",
                                   "REGISTROS_REJEITADOS", "TOTAL_REGISTROS", "REGISTROS_EXCLUIDOS",
@@ -103,8 +108,8 @@ void TF_ArquivoRetorno::montar() {
     lblBanco->setMinimumWidth(300);
     filtros->addWidget(lblBanco, 1, 3, 1, 2);
     filtros->addWidget(new QLabel(QStringLiteral("Período"), this), 2, 0);
-    cxDataInicial = new QDateEdit(this);
-    cxDataFinal = new QDateEdit(this);
+    cxDataInicial = new TDataEdit(this);
+    cxDataFinal = new TDataEdit(this);
     for (QDateEdit* d : {cxDataInicial, cxDataFinal}) {
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
@@ -135,10 +140,10 @@ void TF_ArquivoRetorno::montar() {
          {"DATA", QStringLiteral("Data"), FormatoColuna::DataHora, 140},
          {"NOME_ARQUIVO", QStringLiteral("Nome do Arquivo"), FormatoColuna::Texto, 330},
          {"SITUACAO", QStringLiteral("Situação"), FormatoColuna::Texto, 90},
-         {"REGISTROS_IMPORTADOS", QStringLiteral("Importados"), FormatoColuna::Inteiro},
-         {"REGISTROS_REJEITADOS", QStringLiteral("Rejeitados"), FormatoColuna::Inteiro},
-         {"REGISTROS_EXCLUIDOS", QStringLiteral("Ignorado"), FormatoColuna::Inteiro},
-         {"TOTAL_REGISTROS", QStringLiteral("Total"), FormatoColuna::Inteiro}});
+         {"REGISTROS_IMPORTADOS", QStringLiteral("Importados"), FormatoColuna::Inteiro, 80},
+         {"REGISTROS_REJEITADOS", QStringLiteral("Rejeitados"), FormatoColuna::Inteiro, 80},
+         {"REGISTROS_EXCLUIDOS", QStringLiteral("Ignorado"), FormatoColuna::Inteiro, 80},
+         {"TOTAL_REGISTROS", QStringLiteral("Total"), FormatoColuna::Inteiro, 80}});
     Main_DTS->definirTudoSomenteLeitura(true);
     DtvRetorno = new QTableView(this);
     DtvRetorno->setObjectName("DtvRetorno");
@@ -168,7 +173,17 @@ void TF_ArquivoRetorno::montar() {
     connect(DtvRetorno, &QTableView::doubleClicked, this, [this] {
         if (B_Altera->isEnabled()) B_Altera->click();
     });
-    connect(nedtCodBanco, &TNumEdit::saiu, this, [this] { executarAcao([&] { nedtCodBancoExit(); }); });
+    connect(nedtCodBanco, &TNumEdit::saiu, this, [this] {
+        executarAcao([&] {
+            if (nedtCodBancoExit() || codigoBanco() == 0) return;
+            // A typed code that is no bank is said at once, and the code is there to be corrected.
+            dialogs().mensagem(kBancoNaoEncontrado, alerta);
+            QTimer::singleShot(0, nedtCodBanco, [this] {
+                nedtCodBanco->setFocus(Qt::OtherFocusReason);
+                nedtCodBanco->selectAll();
+            });
+        });
+    });
     connect(nvPesquisa1, &QToolButton::clicked, this, [this] {
         executarAcao([&] {
             const QVariant v = pesquisarBanco();
@@ -269,11 +284,10 @@ void TF_ArquivoRetorno::FormShow() {
     ExibeAtencao(VisualizaAtencao());
 }
 
-void TF_ArquivoRetorno::nedtCodBancoExit() {
+bool TF_ArquivoRetorno::nedtCodBancoExit() {
     const QVariant nome = BuscaValor(c_, "NORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", codigoBanco());
-    lblBanco->setText(nome.isNull()
-                          ? QStringLiteral("Banco Não Encontrado ou sem Rotina de Retorno cadastrada")
-                          : nome.toString());
+    lblBanco->setText(nome.isNull() ? kBancoNaoEncontrado : nome.toString());
+    return !nome.isNull();
 }
 
 void TF_ArquivoRetorno::SetarParametroMainQuery() {
@@ -367,7 +381,17 @@ void TF_ArquivoRetorno::CreateFormDetail() {
     detalhe.FormShow();
     executarDetalhe(detalhe);
     detalhe.concluirFechamento();
+    // Situation, file name and totals come from the log the detail window wrote: the row is read again
+    // so the list shows what was imported and processed without another "Localiza".
+    recarregarLinha(qint64(detalhe.frame.registro.SEQUENCIAL_RETORNO));
     AtualizaBotoes();
+}
+
+void TF_ArquivoRetorno::recarregarLinha(qint64 retorno) {
+    if (!Main_CDS.ativo() || Main_CDS.estado() != ClientDataset::Estado::Navegacao) return;
+    Main_CDS.reabrir();
+    if (retorno <= 0 || !Main_CDS.localizar("SEQUENCIAL_RETORNO", retorno)) Main_CDS.first();
+    ExibeAtencao(VisualizaAtencao());
 }
 
 double TF_ArquivoRetorno::contarLinhas(const QString& condicao) const {

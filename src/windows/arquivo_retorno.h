@@ -73,7 +73,7 @@ public:
     void btnVerAtencaoClick();
     void SetarDiretorioRetorno(const QString& pasta, int empresa);
     // Bank edit's exit: the bank's name, or the not-found text.
-    void nedtCodBancoExit();
+    bool nedtCodBancoExit(); // false when the bank is not found
     void B_NovoClick();
     void B_AlteraClick();
     void btnIgnoradoClick();
@@ -103,6 +103,8 @@ private:
     // The data control's detail form: shown modally on the current row; a pending row is then saved or
     // dropped as the person answers.
     void CreateFormDetail();
+    // The list read again on the same return (the first row when it is no longer listed).
+    void recarregarLinha(qint64 retorno);
     double contarLinhas(const QString& condicao) const;
 
     Conexao& c_;

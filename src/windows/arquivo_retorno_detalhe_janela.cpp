@@ -1,10 +1,12 @@
 #include "windows/arquivo_retorno_detalhe_janela.h"
-#include "processamento/importa_componente.h"
+
 #include "windows/plugboleto_janela.h"
 
+#include "components/data_edit.h"
 #include "components/exporta_grid.h"
 #include "components/habilita_controles.h"
 #include "components/pesquisa_global7.h"
+#include "processamento/importa_componente.h"
 #include "processamento/log_retorno.h"
 #include "processamento/processamento.h"
 #include "retorno/conversoes.h"
@@ -68,7 +70,7 @@ QList<ColunaGrid> colunasRetorno() {
         {"NUMERO_TITULO", QStringLiteral("Nº Título"), F::Texto, 90},
         {"NOSSO_NUMERO", QStringLiteral("Nosso Nº"), F::Texto, 110},
         {"NOSSO_NUMERO_CORRESPONDENTE", QStringLiteral("Nosso Nº Corresp."), F::Texto},
-        {"CODIGO_OCORRENCIA", QStringLiteral("Ocorrência"), F::Inteiro},
+        {"CODIGO_OCORRENCIA", QStringLiteral("Ocorrência"), F::Inteiro, 0, 2},
         {"DESCRICAO_OCORRENCIA", QStringLiteral("Descrição da Ocorrência"), F::Texto, 220},
         {"CARTEIRA_TITULO", QStringLiteral("Carteira Título"), F::Inteiro},
         {"CARTEIRA_BANCO", QStringLiteral("Carteira Banco"), F::Inteiro},
@@ -127,12 +129,14 @@ public:
     }
     void gravarPendencias() override { j_.cdsRetorno.post(); }
     void iniciarProgresso(int maximo) override {
-        j_.ProgressaoImportacao->setMaximum(std::max(maximo, 1));
-        j_.ProgressaoImportacao->setValue(0);
-        j_.ProgressaoImportacao->setVisible(true);
+        QProgressBar* b = j_.barraProcessamento();
+        b->setMaximum(std::max(maximo, 1));
+        b->setValue(0);
+        b->setVisible(true);
     }
     void avancarProgresso() override {
-        j_.ProgressaoImportacao->setValue(j_.ProgressaoImportacao->value() + 1);
+        QProgressBar* b = j_.barraProcessamento();
+        b->setValue(b->value() + 1);
     }
     void antesDasLinhas() override { j_.B_ImportarArquivo->setEnabled(false); }
     void depoisDaLinha(int) override { QCoreApplication::processEvents(); }
@@ -142,7 +146,7 @@ public:
             j_.btnExcluir->setEnabled(false);
         }
     }
-    void aoTerminar() override { j_.ProgressaoImportacao->setVisible(false); }
+    void aoTerminar() override { j_.barraProcessamento()->setVisible(false); }
 
 private:
     TF_ArquivoRetornoDetalheJanela& j_;
@@ -225,7 +229,7 @@ void TF_ArquivoRetornoDetalheJanela::montar() {
     auto* cab = new QGridLayout;
     cab->setContentsMargins(8, 4, 8, 4);
     cab->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 0);
-    edtData = new QDateTimeEdit(this);
+    edtData = new TDataHoraEdit(this);
     edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     cab->addWidget(edtData, 0, 1);
     cab->addWidget(new QLabel(QStringLiteral("Banco"), this), 0, 2);
@@ -515,29 +519,11 @@ void TF_ArquivoRetornoDetalheJanela::FormShow() {
     DBEContaCorrente->setText(reg().texto("NUMERO_CONTA"));
 
     const bool aberto = !retornoExcluido() && !retornoProcessado();
-    B_ImportarArquivo->setEnabled(aberto);
-    B_Grava->setEnabled(aberto);
-    B_Novo->setEnabled(aberto);
     HabilitaControles(pnlTitulos, true);
-    if (aberto) {
-        edtData->setReadOnly(false);
-        aplicarRegrasAcoes();
-        B_ProcessarRetorno->setEnabled(false);
-    } else {
-        edtData->setReadOnly(true);
-        DBEContaCorrente->setReadOnly(true);
-        B_Corrige->setEnabled(false);
-        btnExcluir->setEnabled(false);
-        btnDetalhes->setEnabled(!cdsRetorno.vazio());
-        btnSelecionarTodos->setEnabled(false);
-        btnDesmarcarTodos->setEnabled(false);
-        b_InverterSelecao->setEnabled(false);
-        btnExportaExcel->setEnabled(true);
-        B_ProcessarRetorno->setEnabled(false);
-        if (cdsRetorno.vazio())
-            dialogs().mensagem(QStringLiteral("Esse Retorno não possui Histórico de Importação de Arquivo! "),
-                               informacao);
-    }
+    atualizarAcoes();
+    if (!aberto && cdsRetorno.vazio())
+        dialogs().mensagem(QStringLiteral("Esse Retorno não possui Histórico de Importação de Arquivo! "),
+                           informacao);
     if (reg().texto("NUMERO_CONTA").trimmed().isEmpty()) {
         habilitarConta(aberto);
         paineis->setCurrentWidget(pnlTitulos);
@@ -546,7 +532,6 @@ void TF_ArquivoRetornoDetalheJanela::FormShow() {
         ExibePainelTipoRemessa(contaLembrada);
         habilitarConta(false);
     }
-    if (cdsRetorno.vazio()) B_ProcessarRetorno->setEnabled(false);
     if (paineis->currentWidget() == PNL_RetornoPlugBoleto) painelPlugBoleto->carregar();
     DtvRetorno->resizeColumnToContents(modeloRetorno->colunaDe("DESCRICAO_OCORRENCIA"));
 }
@@ -564,6 +549,30 @@ void TF_ArquivoRetornoDetalheJanela::aplicarRegrasAcoes() {
                   reg().inteiro("CODIGO_BANCO") == 341 && !retornoProcessado();
     B_Corrige->setEnabled(corrige);
     for (QPushButton* b : {btnSelecionarTodos, btnDesmarcarTodos, b_InverterSelecao}) b->setEnabled(aberto);
+}
+
+QProgressBar* TF_ArquivoRetornoDetalheJanela::barraProcessamento() const {
+    // The bar of the panel in front: PlugBoleto lines are processed with that panel's own bar.
+    return paineis->currentWidget() == PNL_RetornoPlugBoleto ? painelPlugBoleto->PGB_RetornoPlugBoleto
+                                                             : ProgressaoImportacao;
+}
+
+void TF_ArquivoRetornoDetalheJanela::atualizarAcoes() {
+    const bool aberto = !retornoProcessado() && !retornoExcluido();
+    const bool linhas = cdsRetorno.ativo() && !cdsRetorno.vazio();
+    B_ImportarArquivo->setEnabled(aberto);
+    for (QToolButton* b : {B_Grava, B_Novo}) b->setEnabled(aberto);
+    for (QAction* a : {Grava1, Novo1}) a->setEnabled(aberto);
+    edtData->setReadOnly(!aberto);
+    modeloRetorno->definirMarcaEditavel(aberto);
+    aplicarRegrasAcoes();
+    if (!aberto) {
+        habilitarConta(false);
+        B_Corrige->setEnabled(false);
+    }
+    btnExportaExcel->setEnabled(true);
+    // A pending return with lines may be processed whenever it is opened, not only right after its import.
+    B_ProcessarRetorno->setEnabled(aberto && linhas);
 }
 
 QString TF_ArquivoRetornoDetalheJanela::BuscaTipoRemessaConta() {
@@ -636,11 +645,7 @@ void TF_ArquivoRetornoDetalheJanela::B_ImportarArquivoClick() {
         ~Fim() {
             j.ocupado_ = false;
             j.ProgressaoImportacao->setVisible(false);
-            j.aplicarRegrasAcoes();
-            const bool processar = j.cdsRetorno.ativo() && !j.cdsRetorno.vazio() && !j.retornoProcessado() &&
-                                   !j.retornoExcluido();
-            j.B_ProcessarRetorno->setEnabled(processar);
-            j.B_ImportarArquivo->setEnabled(!j.retornoProcessado() && !j.retornoExcluido());
+            j.atualizarAcoes();
         }
     };
     bool perguntar = false;
@@ -1004,11 +1009,8 @@ void TF_ArquivoRetornoDetalheJanela::btnExcluirClick() {
         if (DtvRetorno->isVisible()) DtvRetorno->setFocus();
         throw Abort();
     }
-    aplicarRegrasAcoes();
-    const bool linhas = !cdsRetorno.vazio();
-    const bool aberto = !retornoProcessado() && !retornoExcluido();
-    B_ProcessarRetorno->setEnabled(linhas && aberto);
-    B_ImportarArquivo->setEnabled(!linhas);
+    atualizarAcoes();
+    B_ImportarArquivo->setEnabled(B_ImportarArquivo->isEnabled() && cdsRetorno.vazio());
 }
 
 void TF_ArquivoRetornoDetalheJanela::btnDetalhesClick() {
@@ -1035,7 +1037,12 @@ void TF_ArquivoRetornoDetalheJanela::B_ProcessarRetornoClick() {
         TF_ArquivoRetornoDetalheJanela& j;
         ~Fim() {
             j.ocupado_ = false;
-            j.ProgressaoImportacao->setVisible(false);
+            j.barraProcessamento()->setVisible(false);
+            // Also after a failed run: the import, disabled while lines were processed, comes back.
+            try {
+                j.atualizarAcoes();
+            } catch (...) {
+            }
         }
     } fim{*this};
     ocupado_ = true;
@@ -1060,12 +1067,9 @@ void TF_ArquivoRetornoDetalheJanela::B_ProcessarRetornoClick() {
                    t.desfecho == TotaisProcessamento::Desfecho::Processado ? t.processadas : 0);
     reg().setCampo("REGISTROS_REJEITADOS", t.rejeitadas);
     reg().setCampo("TOTAL_REGISTROS", t.linhas);
-    if (t.desfecho == TotaisProcessamento::Desfecho::Processado) {
+    if (t.desfecho == TotaisProcessamento::Desfecho::Processado)
         reg().setCampo("SITUACAO", QStringLiteral("Processada"));
-        modeloRetorno->definirMarcaEditavel(false);
-        B_ImportarArquivo->setEnabled(false);
-    }
-    aplicarRegrasAcoes();
+    // The actions follow the new state as the run ends (see Fim).
 }
 
 void TF_ArquivoRetornoDetalheJanela::B_GravaClick() {
@@ -1077,7 +1081,9 @@ void TF_ArquivoRetornoDetalheJanela::B_GravaClick() {
 }
 
 void TF_ArquivoRetornoDetalheJanela::closeEvent(QCloseEvent* e) {
-    // A file being read or lines being processed: the window stays until the work ends.
+    // A file being read or lines being processed: the window stays until the work ends. What is still in
+    // the focused box counts as a change (Ctrl+F4 and the frame press no button).
+    if (!ocupado_) confirmarEdicao();
     if (ocupado_ || !resolverPendencias(true)) {
         e->ignore();
         return;

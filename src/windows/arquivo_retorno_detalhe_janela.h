@@ -106,6 +106,11 @@ public:
 
     // The action rules of the open state, after an import, an exclusion or a load.
     void aplicarRegrasAcoes();
+    // Every action and the editable fields set from the return's state (open, processed, excluded) and
+    // its lines: on load and after each import, exclusion and processing run, failed ones included.
+    void atualizarAcoes();
+    // The progress bar processing drives: the one of the panel the lines are shown in.
+    QProgressBar* barraProcessamento() const;
 
     // Searches and sub-windows, replaceable by tests: the chosen key (null: none).
     std::function<QVariant(const QString& sql)> pesquisarTitulo;

@@ -2,6 +2,8 @@
 #include "components/entry_grid7.h"
 #include "components/impressao_grid.h"
 #include "components/modelo_cds.h"
+#include "components/nv_datacontrol.h"
+#include "components/nv_dbedit.h"
 #include "components/reconcilia.h"
 #include "session/clientdataset.h"
 #include "session/consulta.h"
@@ -597,3 +599,106 @@ TEST_P(Janelas, ColunasEscolhidasFormatosEMarca) {
 }
 
 INSTANCIAR_MOTORES(Janelas);
+
+namespace {
+
+// A list window with the data control and a detail form of one bound box, as the demo window has.
+struct ListaComDetalhe {
+    explicit ListaComDetalhe(Conexao* c) : lista(new Lista(c)) {
+        controle = new TnvDataControl(lista);
+        controle->MainTable = lista->Main_CDS.get();
+        controle->FormDetail = [this](QWidget* pai) -> QDialog* {
+            form = new TCF_DetailGrid7(pai);
+            nome = new TDBEdit;
+            nome->setDataSource(lista->Main_CDS.get(), "NOME");
+            form->layoutCliente()->addWidget(new QLineEdit);
+            form->layoutCliente()->addWidget(nome);
+            controle->FirstTabField = nome;
+            controle->setButtonPost(form->B_Grava);
+            return form;
+        };
+        controle->setButtonEdit(lista->B_Altera);
+        lista->show();
+    }
+    // Opens the form for the current row and runs `noForm` inside it, with its box focused.
+    void editar(const std::function<void()>& noForm) {
+        QTimer::singleShot(0, [this, noForm] {
+            ASSERT_EQ(QApplication::activeModalWidget(), form);
+            QApplication::setActiveWindow(form);
+            nome->setFocus();
+            noForm();
+            if (form->isVisible()) form->reject();
+        });
+        lista->B_Altera->click();
+    }
+    Lista* lista;
+    TnvDataControl* controle = nullptr;
+    TCF_DetailGrid7* form = nullptr;
+    TDBEdit* nome = nullptr;
+};
+
+} // namespace
+
+TEST_P(Janelas, CaixaLigadaSobreviveAoDatasetEmQualquerOrdem) {
+    inserir(1, "Maria");
+    {
+        auto ds = std::make_unique<ClientDataset>(*con);
+        ds->definirSql("SELECT ID, NOME, TOTAL FROM NORVA.TESTE_JANELA");
+        ds->abrir();
+        TDBEdit caixa;
+        caixa.setDataSource(ds.get(), "NOME");
+        EXPECT_EQ(caixa.text(), "Maria");
+        ds.reset();
+        EXPECT_EQ(caixa.DataSet(), nullptr);
+        caixa.setText("Joana");
+        caixa.atualizarCampo();
+    }
+    // The demo's flow: Altera, Sair on the form, then the list window goes with the form still alive.
+    for (bool formPrimeiro : {false, true}) {
+        SCOPED_TRACE(formPrimeiro ? "form antes da lista" : "lista com o form");
+        ListaComDetalhe j(con.get());
+        j.editar([&] { j.form->B_Sair->click(); });
+        ASSERT_TRUE(j.form);
+        EXPECT_FALSE(j.form->isVisible());
+        if (formPrimeiro) delete j.form;
+        delete j.lista;
+    }
+}
+
+TEST_P(Janelas, GravaLevaOTextoDaCaixaEmFoco) {
+    inserir(1, "Maria");
+    inserir(2, "Pedro");
+    ListaComDetalhe j(con.get());
+    auto nomeNoBanco = [&](int id) {
+        Consulta q(*con, "SELECT NOME FROM NORVA.TESTE_JANELA WHERE ID = :I");
+        q.bind("I", id).exec();
+        return q.next() ? q.valor(0).toString() : QString();
+    };
+    // Typed, then Grava by click and by Ctrl+S, without leaving the box.
+    j.editar([&] {
+        QTest::keyClick(j.nome, Qt::Key_End);
+        QTest::keyClicks(j.nome, "x");
+        j.form->B_Grava->click();
+    });
+    EXPECT_EQ(nomeNoBanco(1), "Mariax");
+    j.lista->Main_CDS->localizar("ID", 2);
+    j.editar([&] {
+        j.nome->selectAll();
+        QTest::keyClicks(j.nome, "Joana");
+        QTest::keyClick(j.nome, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(j.form->isVisible());
+    });
+    EXPECT_EQ(nomeNoBanco(2), "Joana");
+    // Closed with the text still in the box: the form asks, and No leaves the row as it was.
+    roteiro->respostas = {BotaoNao};
+    j.editar([&] {
+        QTest::keyClick(j.nome, Qt::Key_End);
+        QTest::keyClicks(j.nome, "y");
+        QTest::keyClick(j.nome, Qt::Key_F4, Qt::ControlModifier);
+    });
+    ASSERT_EQ(roteiro->exibidas.size(), 1);
+    EXPECT_EQ(roteiro->exibidas[0].texto, "Deseja gravar os dados alterados ?");
+    EXPECT_EQ(nomeNoBanco(2), "Joana");
+    EXPECT_EQ(j.nome->text(), "Joana");
+    delete j.lista;
+}

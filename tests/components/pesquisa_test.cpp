@@ -44,6 +44,10 @@ TEST(TF_PesquisaGlobal_nv, CaptionsNaOrdemDoComando) {
     const QStringList c = TF_PesquisaGlobal_nv::captionsDe(sql);
     EXPECT_EQ(c, (QStringList{"Código Cliente", "Código"}));
     EXPECT_EQ(TF_PesquisaGlobal_nv::semCaptions(sql, c), "SELECT CODIGO , NOME , X  FROM T");
+    // Captions written as aliases with AS take the keyword with them; a column named like it stays.
+    const QString comAs = "SELECT B.NOME AS \"Nome\", B.CODIGO_BANCO as \"Código\", B.BAS\"X\" FROM T";
+    EXPECT_EQ(TF_PesquisaGlobal_nv::semCaptions(comAs, TF_PesquisaGlobal_nv::captionsDe(comAs)),
+              "SELECT B.NOME , B.CODIGO_BANCO , B.BAS FROM T");
 }
 
 namespace {
@@ -166,11 +170,12 @@ TEST_P(Pesquisa, TextoLongoDemaisRecusadoComMensagem) {
         d.preparar(kSql, 1, 1, 3, pgWordSearch, "CODIGO");
         d.ComboBox1->setCurrentIndex(d.ComboBox1->findText("NOME", Qt::MatchFixedString));
         d.ComboBox2->setCurrentIndex(int(op));
-        d.Word_Search->setText(QString(50001, u'*'));
+        // Within what the box holds (32,767 characters), past what a search takes.
+        d.Word_Search->setText(QString(20001, u'*'));
         d.Localizar();
         ASSERT_EQ(roteiro->exibidas.size(), 1);
         EXPECT_EQ(roteiro->exibidas[0].texto,
-                  QString::fromUtf8("O texto da pesquisa tem 50.001 caracteres; informe no máximo 16.000."));
+                  QString::fromUtf8("O texto da pesquisa tem 20.001 caracteres; informe no máximo 16.000."));
         EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
     }
 }
@@ -234,7 +239,19 @@ TEST_P(Pesquisa, EstiloAcaoLocalizarEUmaLinhaAceita) {
     QTest::keyClick(d.Word_Search, Qt::Key_Return);
     EXPECT_EQ(codigos(d), (QList<int>{4, 9}));
     EXPECT_TRUE(d.grid->hasFocus());
+    // Nothing found: the text keeps the focus, and a second Enter does not close the dialog.
+    d.Word_Search->setFocus();
+    d.Word_Search->setText("nada disso");
+    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    EXPECT_EQ(d.grid->model()->rowCount(), 0);
+    EXPECT_TRUE(d.Word_Search->hasFocus());
+    QTest::keyClick(d.Word_Search, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
     d.hide();
+
+    // Without an operator from the caller the dialog contains, as the lookup button does.
+    d.preparar(kSql, 1, 2, 0, pgWordSearch);
+    EXPECT_EQ(d.ComboBox2->currentText(), "Contendo");
 
     // Cancelled: null; accepted with several rows: the current one.
     d.preparar(kSql, 1, 2, 3, pgWordSearch);

@@ -11,26 +11,36 @@
 #include "windows/arquivo_retorno_atencao.h"
 #include "windows/arquivo_retorno_detalhe_janela.h"
 #include "windows/arquivo_retorno_titulo.h"
+#include "windows/plugboleto_janela.h"
 
 #include "componente/componente_falso.h"
+#include "components/local_brasileiro.h"
+#include "components/modelo_resultado.h"
 #include "components/num_edit.h"
+#include "components/pesquisa_global7.h"
+#include "components/pesquisa_global_nv.h"
 #include "components/reconcilia.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -69,6 +79,7 @@ QString detalheBradesco(qint64 conta, qint64 titulo, int ocorrencia, qint64 pago
 class JanelasRetorno : public teste::BancoTeste {
 protected:
     void SetUp() override {
+        instalarLocalBrasileiro();
         inst = teste::criarInstalacao(motor(), {.gerar = true});
         con = teste::conectar(inst);
         dialogos = std::make_shared<DialogsRoteiro>();
@@ -318,6 +329,30 @@ protected:
                       {"E", l.excluido},
                       {"M", l.motivo}});
     }
+    // Runs `abrir`, which must open a search dialog; `conferir` looks at it, then its first row is taken.
+    void pesquisar(const char* nome, const std::function<void()>& abrir,
+                   const std::function<void(PesquisaBase&)>& conferir = {}) {
+        SCOPED_TRACE(nome);
+        bool aberta = false;
+        QTimer::singleShot(0, [&] {
+            auto* p = qobject_cast<PesquisaBase*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(p);
+            aberta = true;
+            EXPECT_GT(p->grid->model()->rowCount(), 0);
+            EXPECT_EQ(p->ComboBox2->currentText(), QStringLiteral("Contendo"));
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("Pesquisa "));
+            if (conferir) conferir(*p);
+            p->grid->setCurrentIndex(p->grid->model()->index(0, 0));
+            p->aceitar();
+        });
+        const int erros = int(std::count_if(dialogos->exibidas.begin(), dialogos->exibidas.end(),
+                                            [](const auto& e) { return e.tipo == erro; }));
+        abrir();
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(std::count_if(dialogos->exibidas.begin(), dialogos->exibidas.end(),
+                                [](const auto& e) { return e.tipo == erro; }),
+                  erros);
+    }
     void logRetorno(qint64 retorno, int processado) {
         executar(
             "INSERT INTO NORVA_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, ARQUIVO, REGISTROS,"
@@ -336,13 +371,14 @@ TEST_P(JanelasEstados, AcoesPorEstado) {
         int excluido, processado;
         bool comLinha;
         bool importar, excluir, detalhes, conta, aviso;
+        bool processar; // a pending return with lines is offered for processing whenever it is opened
     };
     const Caso casos[] = {
-        {"aberto sem linhas", 0, 0, false, true, false, false, false, false},
-        {"aberto com linhas", 0, 0, true, true, true, true, false, false},
-        {"processado", 0, 1, true, false, false, true, false, false},
-        {"processado sem linhas", 0, 1, false, false, false, false, false, true},
-        {"excluído", 1, 0, true, false, false, true, false, false},
+        {"aberto sem linhas", 0, 0, false, true, false, false, false, false, false},
+        {"aberto com linhas", 0, 0, true, true, true, true, false, false, true},
+        {"processado", 0, 1, true, false, false, true, false, false, false},
+        {"processado sem linhas", 0, 1, false, false, false, false, false, true, false},
+        {"excluído", 1, 0, true, false, false, true, false, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -357,7 +393,9 @@ TEST_P(JanelasEstados, AcoesPorEstado) {
         EXPECT_EQ(d.B_Grava->isEnabled(), c.importar);
         EXPECT_EQ(d.btnExcluir->isEnabled(), c.excluir);
         EXPECT_EQ(d.btnDetalhes->isEnabled(), c.detalhes);
-        EXPECT_FALSE(d.B_ProcessarRetorno->isEnabled());
+        EXPECT_EQ(d.B_ProcessarRetorno->isEnabled(), c.processar);
+        EXPECT_EQ(d.Grava1->isEnabled(), c.importar);
+        EXPECT_EQ(d.edtData->isReadOnly(), !c.importar);
         EXPECT_EQ(d.DBEContaCorrente->isEnabled(), c.conta);
         const bool avisou =
             std::any_of(dialogos->exibidas.begin(), dialogos->exibidas.end(), [](const auto& e) {
@@ -755,6 +793,175 @@ TEST_P(JanelasEstados, DetalheSobreABaseDeDetalhe) {
               QStringLiteral("."));
     d.concluirFechamento();
     EXPECT_EQ(reg->Main_CDS.estado(), ClientDataset::Estado::Navegacao);
+}
+
+// A clerk types and acts at once, by keyboard, without leaving the field: the account typed is the one
+// imported into, a date typed over the whole field is the one saved.
+TEST_P(JanelasEstados, DigitarEAgirSemSairDoCampo) {
+    const QList<qint64> titulos = titulosAbertos(1);
+    const QString arquivo = arquivoBradesco("CB100101.RET", {detalheBradesco(1, titulos[0], 2, 0, 2)});
+    const qint64 r = novoRetorno(237, 0);
+    auto reg = registro(237, r);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(d.DBEContaCorrente->isEnabled());
+    d.DBEContaCorrente->setFocus();
+    QTest::keyClicks(d.DBEContaCorrente, "12345");
+    dialogos->arquivos << arquivo;
+    d.B_ImportarArquivo->click();
+    EXPECT_FALSE(exibida(QStringLiteral("Cota Corrente não informada! Por favor, verifique! ")));
+    EXPECT_EQ(contar("NORVA_FIN.ARQUIVO_RETORNO", "", r), 1);
+
+    d.edtData->setFocus();
+    d.edtData->selectAll();
+    QTest::keyClicks(d.edtData, "10012027");
+    QTest::keyClick(d.edtData, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(valor("SELECT DATA FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                  .toDateTime()
+                  .date(),
+              QDate(2027, 1, 10));
+    d.concluirFechamento();
+
+    // The register's period, typed over each whole field, then "Localiza" by its shortcut.
+    reg->show();
+    QApplication::setActiveWindow(reg.get());
+    reg->cxDataInicial->setFocus();
+    reg->cxDataInicial->selectAll();
+    QTest::keyClicks(reg->cxDataInicial, "01/01/2027");
+    reg->cxDataFinal->setFocus();
+    reg->cxDataFinal->selectAll();
+    QTest::keyClicks(reg->cxDataFinal, "31012027");
+    QTest::keyClick(reg->cxDataFinal, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(reg->cxDataInicial->date(), QDate(2027, 1, 1));
+    EXPECT_EQ(reg->cxDataFinal->date(), QDate(2027, 1, 31));
+    EXPECT_TRUE(reg->Main_CDS.localizar("SEQUENCIAL_RETORNO", r));
+
+    // A bank code that is no bank is said at once, and the code keeps the focus.
+    dialogos->exibidas.clear();
+    reg->nedtCodBanco->setFocus();
+    reg->nedtCodBanco->selectAll();
+    QTest::keyClicks(reg->nedtCodBanco, "998");
+    reg->cxDataInicial->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(exibida(QStringLiteral("Banco Não Encontrado ou sem Rotina de Retorno cadastrada")));
+    EXPECT_TRUE(reg->nedtCodBanco->hasFocus());
+}
+
+// Every search of the return windows opens on the database and returns what was chosen.
+TEST_P(JanelasEstados, TodasAsPesquisasAbrem) {
+    detalhe::criarPesquisaGlobal7(true);
+    const qint64 titulo = titulosAbertos(1).first();
+    const qint64 r = novoRetorno();
+    linhas(r, {{2, titulo}});
+    executar("UPDATE NORVA_FIN.ARQUIVO_RETORNO SET NUMERO_TITULO = NULL WHERE SEQUENCIAL_RETORNO = :R",
+             {{"R", r}});
+    executar("UPDATE NORVA_FIN.TITULO_RECEBER SET VALOR = 2987.91 WHERE SEQUENCIAL_TITULO_RECEBER = :T",
+             {{"T", titulo}});
+    auto reg = registro(237, r);
+    reg->show();
+    pesquisar(
+        "bancos do registro", [&] { reg->nvPesquisa1->click(); },
+        [&](PesquisaBase& p) {
+            // "cobrança" style: a part of the name finds the bank.
+            p.Word_Search->setText(QStringLiteral("bradesco"));
+            ASSERT_EQ(p.grid->model()->rowCount(), 1);
+            const QString nome = p.grid->model()->index(0, 0).data().toString();
+            EXPECT_GE(p.grid->columnWidth(0), p.grid->fontMetrics().horizontalAdvance(nome));
+            salvarImagem(p, "pesquisa_banco.png");
+        });
+    EXPECT_EQ(reg->codigoBanco(), 237);
+
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    d.show();
+    pesquisar(
+        "títulos da linha", [&] { d.pesquisarTituloDaLinha(); },
+        [&](PesquisaBase& p) {
+            salvarImagem(p, "pesquisa_titulo.png");
+            // Money the Brazilian way.
+            const int valor = p.modelo().coluna(QStringLiteral("Valor"));
+            ASSERT_GE(valor, 0);
+            QStringList valores;
+            for (int i = 0; i < p.grid->model()->rowCount(); ++i)
+                if (p.grid->model()->index(i, 0).data().toString() == QString::number(titulo))
+                    valores << p.grid->model()->index(i, valor).data().toString();
+            EXPECT_EQ(valores, QStringList{QStringLiteral("2.987,91")});
+        });
+    pesquisar("contas da linha", [&] { d.pesquisarContaDaLinha(); });
+    executar("UPDATE NORVA_FIN.RETORNO SET SEQUENCIAL_CONTA_CORRENTE = NULL WHERE SEQUENCIAL_RETORNO = :R",
+             {{"R", r}});
+    d.concluirFechamento();
+    detalhe::criarPesquisaGlobal7(false);
+}
+
+// The actions follow the return's state each time it changes: a failed run gives the import back, a
+// processed return is no longer saved or dated, and the register shows the run's totals at once.
+TEST_P(JanelasEstados, AcoesSeguemOEstadoDoRetorno) {
+    const QList<qint64> titulos = titulosAbertos(1);
+    const QString arquivo = arquivoBradesco("CB110101.RET", {detalheBradesco(1, titulos[0], 2, 0, 2)});
+    const qint64 r = novoRetorno();
+    auto reg = registro(237, r);
+    bool conferiu = false;
+    reg->executarDetalhe = [&](TF_ArquivoRetornoDetalheJanela& d) {
+        dialogos->arquivos << arquivo;
+        d.B_ImportarArquivoClick();
+        ASSERT_TRUE(d.B_ProcessarRetorno->isEnabled());
+        // A run the database refuses: the import comes back.
+        recusarAtualizacao("1 = 1");
+        dialogos->respostas << BotaoSim << BotaoSim << BotaoSim;
+        d.B_ProcessarRetorno->click();
+        EXPECT_TRUE(d.B_ImportarArquivo->isEnabled());
+        EXPECT_TRUE(d.B_ProcessarRetorno->isEnabled());
+        EXPECT_TRUE(d.B_Grava->isEnabled());
+        if (motor() == Motor::SQLite) {
+            ddl("DROP TRIGGER NORVA_FIN.TG_TESTE_RECUSA");
+        } else {
+            ddl("DROP TRIGGER tg_teste_recusa ON norva_fin.arquivo_retorno");
+        }
+        dialogos->respostas << BotaoSim << BotaoSim << BotaoSim;
+        d.B_ProcessarRetorno->click();
+        ASSERT_EQ(reg->Main_CDS.texto("SITUACAO"), QStringLiteral("Processada"));
+        EXPECT_FALSE(d.B_ImportarArquivo->isEnabled());
+        EXPECT_FALSE(d.B_ProcessarRetorno->isEnabled());
+        EXPECT_FALSE(d.B_Grava->isEnabled());
+        EXPECT_FALSE(d.Grava1->isEnabled());
+        EXPECT_TRUE(d.edtData->isReadOnly());
+        conferiu = true;
+    };
+    reg->B_Altera->click();
+    ASSERT_TRUE(conferiu);
+    // Back in the register, without "Localiza": the row as the run left it.
+    EXPECT_EQ(reg->Main_CDS.inteiro("SEQUENCIAL_RETORNO"), r);
+    EXPECT_EQ(reg->Main_CDS.texto("SITUACAO"), QStringLiteral("Processada"));
+    EXPECT_EQ(reg->Main_CDS.inteiro("REGISTROS_IMPORTADOS"), 1);
+    EXPECT_EQ(reg->Main_CDS.texto("NOME_ARQUIVO"),
+              valor("SELECT NOME_ARQUIVO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :R", {{"R", r}})
+                  .toString());
+}
+
+// The lines grid shows occurrences with their two digits; the register's counts are not cut.
+TEST_P(JanelasEstados, ColunasMostramOValorInteiro) {
+    const qint64 titulo = titulosAbertos(1).first();
+    const qint64 r = novoRetorno();
+    linhas(r, {{2, titulo, 6}});
+    auto reg = registro(237, r);
+    reg->resize(1000, 480);
+    reg->show();
+    const int total = reg->Main_DTS->colunaDe("TOTAL_REGISTROS");
+    EXPECT_GE(reg->DtvRetorno->columnWidth(total),
+              reg->DtvRetorno->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Total")) +
+                  8);
+    TF_ArquivoRetornoDetalheJanela d(*reg);
+    d.FormShow();
+    EXPECT_EQ(d.modeloRetorno->textoExibido(0, "CODIGO_OCORRENCIA"), QStringLiteral("06"));
+    // The lines panel is in front: processing drives its bar; the PlugBoleto panel's bar is its own.
+    EXPECT_EQ(d.barraProcessamento(), d.ProgressaoImportacao);
+    d.paineis->setCurrentWidget(d.PNL_RetornoPlugBoleto);
+    EXPECT_EQ(d.barraProcessamento(), d.painelPlugBoleto->PGB_RetornoPlugBoleto);
+    d.concluirFechamento();
 }
 
 INSTANCIAR_MOTORES(JanelasEstados);
