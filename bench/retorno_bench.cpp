@@ -105,6 +105,7 @@ QByteArray arquivoBradesco(int linhas) {
     auto em = [](QString& s, int de, const QString& v) { s.replace(de - 1, v.size(), v); };
     QString cab(400, u' ');
     em(cab, 1, "02RETORNO01COBRANCA");
+    em(cab, 77, "237BRADESCO");
     em(cab, 380, "190324");
     em(cab, 395, "000001");
     linha(cab);

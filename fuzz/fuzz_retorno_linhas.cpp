@@ -1,5 +1,5 @@
-// Any bytes as a return file, read line by line and given to every CNAB 400 reader's line level. A crash,
-// a sanitizer report or a broken invariant is a finding.
+// Any bytes as a return file, read line by line and given to every CNAB 400 reader's line level and to
+// its check of the file. A crash, a sanitizer report or a broken invariant is a finding.
 #include "retorno/arquivo_texto.h"
 #include "retorno/leitor_cnab400.h"
 
@@ -46,5 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         }
     }
     exigir(lidas == contadas);
+    // The check that refuses what is not a return of the reader's bank.
+    for (const DescritorLeitor& d : leitores) {
+        ArquivoTexto verificacao(bytes);
+        const QString recusa = motivoRecusa(d, verificacao);
+        exigir(recusa.isEmpty() || !d.mensagemRecusa(recusa).isEmpty());
+    }
     return 0;
 }

@@ -27,6 +27,8 @@ QString zeros(qint64 v, int largura) {
     return QString::number(v).rightJustified(largura, u'0');
 }
 
+using cobranca::retorno::Campo;
+using cobranca::retorno::Coluna;
 using cobranca::retorno::Faixa;
 
 // A field of the reader's layout, right-aligned in its positions (1-based, as the banks number them).
@@ -71,7 +73,7 @@ int executar(const QStringList& args) {
         throw cobranca::Erro(QStringLiteral("Não há exemplo de retorno para o leitor \"%1\" da conta %2.")
                                  .arg(nomeLeitor, conta));
     const cobranca::retorno::DescritorLeitor& d = *leitor;
-    const bool bradesco = d.tipoDetalhe == u'1';
+    const bool bradesco = d.tiposDetalhe == u"1";
     cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"
@@ -104,20 +106,20 @@ int executar(const QStringList& args) {
         if (servicoBoleto && nossoNumero.isEmpty()) continue;
         const QString centavos = QString::number(std::llround(aberto * 100));
         QString r(400, u' ');
-        em(r, 1, d.tipoDetalhe);
-        campo(r, d.chaveConta, conta);
-        campo(r, d.chaveTitulo, q.texto("SEQUENCIAL_TITULO_RECEBER"));
+        em(r, 1, d.tiposDetalhe.left(1));
+        campo(r, d.faixa(Coluna::ChaveConta), conta);
+        campo(r, d.faixa(Coluna::ChaveTitulo), q.texto("SEQUENCIAL_TITULO_RECEBER"));
         // The stand-in of the boleto service reads twelve digits of nosso número.
-        campo(r, servicoBoleto ? Faixa{71, 82} : d.nossoNumero, nossoNumero);
-        campo(r, d.ocorrencia, QStringLiteral("06"));
-        campo(r, d.movimento, hoje);
+        campo(r, servicoBoleto ? Faixa{71, 82} : d.faixa(Coluna::NOSSO_NUMERO), nossoNumero);
+        campo(r, d.faixa(Coluna::CODIGO_OCORRENCIA), QStringLiteral("06"));
+        campo(r, d.faixa(Coluna::DATA_MOVIMENTO), hoje);
         em(r, 153, centavos.rightJustified(13, u'0')); // the title's value
-        campo(r, d.despesa, QStringLiteral("0"));
-        campo(r, d.despesaAdicional, QStringLiteral("0"));
-        campo(r, d.pago, centavos);
-        campo(r, d.credito, hoje);
+        for (const Campo& c : d.campos)
+            if (c.coluna == Coluna::VALOR_DESPESA) campo(r, {c.de, c.ate}, QStringLiteral("0"));
+        campo(r, d.faixa(Coluna::VALOR_PAGO), centavos);
+        campo(r, d.faixa(Coluna::DATA_CREDITO), hoje);
         if (bradesco) em(r, 319, "00");
-        campo(r, d.linha, QString::number(++linha));
+        campo(r, d.faixa(Coluna::LINHA), QString::number(++linha));
         gravar(r);
     }
     QString trailer(400, u' ');

@@ -13,19 +13,8 @@ class TF_ArquivoRetornoDetalhe;
 
 typedef void (*LeitorRetorno_t)(cobranca::TF_ArquivoRetornoDetalhe** form);
 
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_bradesco(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_athena(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_bocombbm(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_finaxis(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_ouribank(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_qi_quata(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_uy3(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_sulinvest(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_vale_cred(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_RedFactoring(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_sifra_opiniao(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_brasil(cobranca::TF_ArquivoRetornoDetalhe** form);
-COBRANCA_EXPORT void ex_importa_retorno_cobranca_fidcs_exodus(cobranca::TF_ArquivoRetornoDetalhe** form);
+// Each reader is an export named as in the reader catalogue (ex_importa_retorno_cobranca_bradesco, …) with
+// this signature; a host resolves it by the name its bank or account stores.
 #endif
 
 // Headless import of a return file, as the detail window's import does it: the return's staged lines

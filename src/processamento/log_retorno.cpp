@@ -1,5 +1,6 @@
 #include "processamento/log_retorno.h"
 
+#include "retorno/log_importacao.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/utilitarios.h"
@@ -48,13 +49,7 @@ std::optional<LogRetorno::Linha> LogRetorno::atual() {
 }
 
 qint64 LogRetorno::garantir() {
-    if (const auto l = atual()) return l->ID_LOG_RETORNO;
-    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO"));
-    Consulta q(c_, "INSERT INTO NORVA_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, EXCLUIDO)"
-                   " VALUES (:ID_LOG_RETORNO, :SEQUENCIAL_RETORNO, " +
-                       c_.dialeto().agora() + ", 0)");
-    q.bind("ID_LOG_RETORNO", qlonglong(id)).bind("SEQUENCIAL_RETORNO", qlonglong(retorno_)).exec();
-    return id;
+    return retorno::garantirLogRetorno(c_, retorno_);
 }
 
 void LogRetorno::registrarImportacao(const QString& arquivo, int registros) {
@@ -108,15 +103,7 @@ void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int 
 }
 
 void LogRetorno::inserirErro(qint64 idLog, std::optional<qint64> linha, const QString& mensagem) {
-    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO_ERRO"));
-    Consulta q(c_,
-               "INSERT INTO NORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, MENSAGEM)"
-               " VALUES (:ID, :ID_LOG_RETORNO, :LINHA, :MENSAGEM)");
-    q.bind("ID", qlonglong(id))
-        .bind("ID_LOG_RETORNO", qlonglong(idLog))
-        .bind("LINHA", opcional(linha))
-        .bind("MENSAGEM", mensagem.left(4000))
-        .exec();
+    retorno::inserirErroRetorno(c_, idLog, linha, mensagem);
 }
 
 } // namespace cobranca

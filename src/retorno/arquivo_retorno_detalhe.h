@@ -103,6 +103,11 @@ public:
     // Reader choice by account.
     QString BuscaRetornoCobrancaConta(double codigo_banco, double conta, double& seqConta);
 
+    // The return's error log (NORVA_FIN.LOG_RETORNO_ERRO) kept by the import's own log entry: a reader
+    // clears the rows of the previous import and adds one per line it flags.
+    void LimparErrosImportacao();
+    void RegistrarErroImportacao(double linha, const QString& mensagem);
+
 private:
     void configurarCdsRetorno();
 

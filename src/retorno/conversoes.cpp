@@ -58,8 +58,18 @@ double numero(QStringView bruto) {
     return ok && std::isfinite(v) ? v : 0;
 }
 
-double dinheiro(QStringView texto) {
-    return numero(texto) / 100.0;
+std::optional<double> dinheiro(QStringView texto) {
+    const QString t = aparar(texto);
+    // Fifteen digits of cents stay exact in a double; no layout has a wider money field.
+    if (t.size() > 15) return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return t.isEmpty() ? 0.0 : t.toLongLong() / 100.0;
+}
+
+bool semData(QStringView texto) {
+    const QString t = aparar(texto);
+    return t.isEmpty() || t == u"000000";
 }
 
 std::optional<QDate> dataDDMMAA(QStringView bruto, int anoAtual) {

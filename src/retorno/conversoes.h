@@ -18,12 +18,15 @@ QString trecho(const QString& linha, int de, int ate);
 // The trimmed text as a number in the process's decimal format; 0 when empty or not a number (a blank
 // inside the digits makes it not a number).
 double numero(QStringView texto);
-// Cents to money.
-double dinheiro(QStringView texto);
+// Cents to money. A money field is digits only (blanks around them allowed, a blank field is 0): a sign,
+// a separator or an exponent makes it no amount.
+std::optional<double> dinheiro(QStringView texto);
 
 // DDMMYY (rebuilt as day/month/two-digit year): no date for "000000", an empty text or an impossible
 // date. Two-digit years fall in the hundred years that begin 50 years before `anoAtual`.
 std::optional<QDate> dataDDMMAA(QStringView texto, int anoAtual = QDate::currentDate().year());
+// A date field that says "no date" (blank or "000000"), as opposed to one that holds no valid date.
+bool semData(QStringView texto);
 
 // A key or code as the database keeps it: a whole number, else nothing.
 std::optional<qint64> inteiro(double valor);

@@ -1,4 +1,5 @@
-// The reader exports: each runs its row of the reader catalogue on the frame it is given.
+// The reader exports: one per built row of the reader catalogue, each running its reader on the frame it is
+// given.
 #include "cobranca/retorno.h"
 
 #include "retorno/arquivo_retorno_detalhe.h"
@@ -17,21 +18,13 @@ void executar(cobranca::TF_ArquivoRetornoDetalhe** form, const char* exportacao)
 
 } // namespace
 
-#define LEITOR_CNAB400(nome)                                                                                 \
-    void nome(cobranca::TF_ArquivoRetornoDetalhe** form) {                                                   \
-        executar(form, #nome);                                                                               \
+#define EXPORTA_CONSTRUIDO(exportacao)                                                                       \
+    COBRANCA_EXPORT void exportacao(cobranca::TF_ArquivoRetornoDetalhe** form) {                             \
+        executar(form, #exportacao);                                                                         \
     }
-
-LEITOR_CNAB400(ex_importa_retorno_cobranca_bradesco)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_athena)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_bocombbm)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_finaxis)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_ouribank)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_qi_quata)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_uy3)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_sulinvest)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_vale_cred)
-LEITOR_CNAB400(ex_importa_retorno_RedFactoring)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_sifra_opiniao)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_brasil)
-LEITOR_CNAB400(ex_importa_retorno_cobranca_fidcs_exodus)
+#define EXPORTA_PENDENTE(exportacao)
+#define EXPORTA_OUTRO_ORDINAL(exportacao)
+#define LEITOR(situacao, ordinal, nome, exportacao, bancos, designacaoNome, designacaoLayout, layouts,       \
+               tipos, layout)                                                                                \
+    EXPORTA_##situacao(exportacao)
+#include "retorno/catalogo_leitores.inc"

@@ -9,23 +9,155 @@ namespace cobranca::retorno {
 
 namespace {
 
-QString campo(const QString& linha, Faixa f) {
-    return f.existe() ? trecho(linha, f.de, f.ate) : QString();
+QString campoTexto(const QString& linha, const Campo& c) {
+    return trecho(linha, c.de, c.ate);
 }
-QStringView campoBruto(const QString& linha, Faixa f) {
-    return f.existe() ? trechoBruto(linha, f.de, f.ate) : QStringView();
+
+// The staging column of the columns staged as read.
+const char* colunaGravada(Coluna c) {
+    switch (c) {
+    case Coluna::CODIGO_EMPRESA_BANCO:
+        return "CODIGO_EMPRESA_BANCO";
+    case Coluna::IDENTIFICACAO_EMPRESA:
+        return "IDENTIFICACAO_EMPRESA";
+    case Coluna::NOSSO_NUMERO_CORRESPONDENTE:
+        return "NOSSO_NUMERO_CORRESPONDENTE";
+    case Coluna::NUMERO_TITULO:
+        return "NUMERO_TITULO";
+    case Coluna::VALOR_ENCARGOS:
+        return "VALOR_ENCARGOS";
+    default:
+        return nullptr;
+    }
 }
-double numeroEm(const QString& linha, Faixa f) {
-    return f.existe() ? numero(campoBruto(linha, f)) : 0;
+
+// The line's note for a field that is not what its conversion expects.
+void anotar(LinhaDetalhe& l, const Campo& c, const QString& bruto, const char16_t* oQue) {
+    l.problemas << QStringLiteral("%1 nas posições %2 a %3: \"%4\".")
+                       .arg(QString::fromUtf16(oQue))
+                       .arg(c.de)
+                       .arg(c.ate)
+                       .arg(bruto);
 }
-double dinheiroEm(const QString& linha, Faixa f) {
-    return f.existe() ? dinheiro(campoBruto(linha, f)) : 0;
+
+struct Valor {
+    QString texto;
+    double numero = 0;
+    std::optional<QDate> data;
+};
+
+Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAtual) {
+    Valor v;
+    switch (c.conversao) {
+    case Conversao::Texto:
+        v.texto = campoTexto(linha, c);
+        break;
+    case Conversao::Numero:
+        v.numero = numero(trechoBruto(linha, c.de, c.ate));
+        break;
+    case Conversao::Dinheiro: {
+        const QStringView bruto = trechoBruto(linha, c.de, c.ate);
+        const std::optional<double> d = dinheiro(bruto);
+        if (!d) anotar(l, c, bruto.toString(), u"Valor inválido");
+        v.numero = d.value_or(0);
+        break;
+    }
+    case Conversao::Data: {
+        v.texto = campoTexto(linha, c);
+        v.data = dataDDMMAA(v.texto, anoAtual);
+        if (!v.data && !semData(v.texto)) anotar(l, c, v.texto, u"Data inválida");
+        break;
+    }
+    }
+    return v;
+}
+
+void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
+    switch (c) {
+    case Coluna::ChaveTitulo:
+        l.chaveTitulo = v.numero;
+        break;
+    case Coluna::ChaveConta:
+        l.chaveConta = v.numero;
+        break;
+    case Coluna::NumeroConta:
+        l.numeroConta = v.numero;
+        break;
+    case Coluna::Identificacao:
+        l.identificacao = std::move(v.texto);
+        break;
+    case Coluna::SEU_NUMERO:
+        l.seuNumero = std::move(v.texto);
+        break;
+    case Coluna::NOSSO_NUMERO:
+        l.nossoNumero = std::move(v.texto);
+        break;
+    case Coluna::CODIGO_OCORRENCIA:
+        l.ocorrencia = v.numero;
+        break;
+    case Coluna::DATA_MOVIMENTO:
+        l.textoMovimento = std::move(v.texto);
+        l.movimento = v.data;
+        break;
+    case Coluna::DATA_CREDITO:
+        l.textoCredito = std::move(v.texto);
+        l.credito = v.data;
+        break;
+    case Coluna::VALOR_DESPESA:
+        l.despesa = l.despesa + v.numero;
+        break;
+    case Coluna::VALOR_DESCONTO:
+        l.desconto = l.desconto + v.numero;
+        break;
+    case Coluna::VALOR_PAGO:
+        l.pago = l.pago + v.numero;
+        break;
+    case Coluna::LINHA:
+        l.linha = v.numero;
+        break;
+    case Coluna::TIPO_COBRANCA1:
+        l.tipoCobranca1 = v.numero;
+        break;
+    case Coluna::TIPO_COBRANCA2:
+        l.tipoCobranca2 = v.numero;
+        break;
+    default: {
+        const char* nome = colunaGravada(c);
+        for (auto& [coluna, valor] : l.outras)
+            if (coluna == nome) {
+                // Two money fields on one column add up.
+                valor = valor.toDouble() + v.numero;
+                return;
+            }
+        l.outras.emplace_back(nome, v.data             ? QVariant(*v.data)
+                                    : v.texto.isNull() ? QVariant(v.numero)
+                                                       : QVariant(v.texto));
+        break;
+    }
+    }
+}
+
+QString lerMotivos(const DescritorLeitor& d, const QString& linha, const LinhaDetalhe& l) {
+    // Codes above an int's range have no reason text.
+    const int ocorrencia = (l.ocorrencia >= 0 && l.ocorrencia <= 1e9) ? int(l.ocorrencia) : -1;
+    if (d.motivos.empty() || ocorrencia != l.ocorrencia) return {};
+    return decodificarMotivo(d.motivos, ocorrencia, linha);
 }
 
 } // namespace
 
 bool DescritorLeitor::leLayout(int indice) const {
     return std::find(layoutsLidos.begin(), layoutsLidos.end(), indice) != layoutsLidos.end();
+}
+
+bool DescritorLeitor::tem(Coluna c) const {
+    return std::any_of(campos.begin(), campos.end(), [c](const Campo& x) { return x.coluna == c; });
+}
+
+Faixa DescritorLeitor::faixa(Coluna c) const {
+    for (const Campo& x : campos)
+        if (x.coluna == c) return {x.de, x.ate};
+    return {};
 }
 
 QString DescritorLeitor::mensagemNome() const {
@@ -41,38 +173,15 @@ TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, Estad
                            LinhaDetalhe& l, int anoAtual) {
     TipoLinha tipo = TipoLinha::Ignorada;
     if (trecho(linha, 1, 2) == u"02" && d.dataCabecalho.existe()) {
-        estado.dataCabecalho = campo(linha, d.dataCabecalho);
+        estado.dataCabecalho = trecho(linha, d.dataCabecalho.de, d.dataCabecalho.ate);
         tipo = TipoLinha::Cabecalho;
     }
     const QString registro = trecho(linha, 1, 1);
-    if (registro.size() != 1 || registro[0] != d.tipoDetalhe) return tipo;
+    if (registro.size() != 1 || !d.tiposDetalhe.contains(registro[0])) return tipo;
 
     l = LinhaDetalhe{};
-    l.seuNumero = campo(linha, d.seuNumero);
-    l.chaveTitulo = numeroEm(linha, d.chaveTitulo);
-    l.nossoNumero = campo(linha, d.nossoNumero);
-    l.chaveConta = numeroEm(linha, d.chaveConta);
-    l.numeroConta = numeroEm(linha, d.numeroConta);
-    l.identificacao = campo(linha, d.identificacao);
-    if (d.tipoCobranca1.existe()) l.tipoCobranca1 = numeroEm(linha, d.tipoCobranca1);
-    if (d.tipoCobranca2.existe()) l.tipoCobranca2 = numeroEm(linha, d.tipoCobranca2);
-    l.ocorrencia = numeroEm(linha, d.ocorrencia);
-    l.textoMovimento = campo(linha, d.movimento);
-    l.movimento = dataDDMMAA(l.textoMovimento, anoAtual);
-    l.despesa = dinheiroEm(linha, d.despesa);
-    if (d.despesaAdicional.existe()) l.despesa = l.despesa + dinheiroEm(linha, d.despesaAdicional);
-    l.pago = dinheiroEm(linha, d.pago);
-    l.textoCredito = campo(linha, d.credito);
-    l.credito = dataDDMMAA(l.textoCredito, anoAtual);
-    // Codes above an int's range have no reason text.
-    const int ocorrencia = (l.ocorrencia >= 0 && l.ocorrencia <= 1e9) ? int(l.ocorrencia) : -1;
-    if (d.tabelaMotivos && ocorrencia == l.ocorrencia) {
-        if (d.formaMotivo == FormaMotivo::Partes)
-            l.motivo = motivosEmPartes(d.tabelaMotivos(), ocorrencia, campoBruto(linha, d.motivos));
-        else if (d.formaMotivo == FormaMotivo::CodigoUnico)
-            l.motivo = motivoUnico(d.tabelaMotivos(), ocorrencia, campoBruto(linha, d.motivos));
-    }
-    l.linha = numeroEm(linha, d.linha);
+    for (const Campo& c : d.campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
+    l.motivo = lerMotivos(d, linha, l);
     return TipoLinha::Detalhe;
 }
 
@@ -94,6 +203,8 @@ std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDe
         }
         return credito;
     }
+    case RegraCredito::Campo:
+        return l.credito;
     }
     return std::nullopt;
 }

@@ -17,6 +17,33 @@ QVariant data(const std::optional<QDate>& d) {
     return d ? QVariant(*d) : QVariant();
 }
 
+double valorPago(const DescritorLeitor& d, const LinhaDetalhe& l) {
+    switch (d.regraPago) {
+    case RegraPago::Campo:
+        return l.pago;
+    case RegraPago::ComDespesas:
+        return l.despesa > 0 ? l.pago + l.despesa : l.pago;
+    }
+    return l.pago;
+}
+
+bool liquida(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaDetalhe& l) {
+    if (!l.problemas.isEmpty()) return false;
+    if (d.ocorrenciasQueLiquidam.empty())
+        return f.BuscaInstrucaoBancoLiquida(f.cdsRetorno.numero("CODIGO_OCORRENCIA"), d.bancoNome) > 0;
+    return std::find(d.ocorrenciasQueLiquidam.begin(), d.ocorrenciasQueLiquidam.end(), l.ocorrencia) !=
+           d.ocorrenciasQueLiquidam.end();
+}
+
+// The line's own notes come after whatever the title completion noted.
+void anotarProblemas(ClientDataset& ds, const LinhaDetalhe& l) {
+    if (l.problemas.isEmpty()) return;
+    QString obs = ds.texto("OBS_IMPORTACAO");
+    if (!obs.isEmpty()) obs += u' ';
+    obs += l.problemas.join(u' ');
+    ds.setCampo("OBS_IMPORTACAO", obs.left(500));
+}
+
 // One detail line: a row appended, located, completed and posted.
 void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const EstadoLeitura& estado,
                    const LinhaDetalhe& l) {
@@ -39,26 +66,26 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     ds.setCampo("CODIGO_OCORRENCIA", l.ocorrencia);
     ds.setCampo("DATA_MOVIMENTO", data(l.movimento));
     if (d.copiaDataOperacao) ds.setCampo("DATA_OPERACAO", data(l.movimento));
-    if (d.despesa.existe()) ds.setCampo("VALOR_DESPESA", l.despesa);
-    ds.setCampo("VALOR_PAGO", l.pago);
+    if (d.tem(Coluna::VALOR_DESPESA)) ds.setCampo("VALOR_DESPESA", l.despesa);
+    if (d.tem(Coluna::VALOR_DESCONTO)) ds.setCampo("VALOR_DESCONTO", l.desconto);
+    ds.setCampo("VALOR_PAGO", valorPago(d, l));
     ds.setCampo("DATA_CREDITO", data(resolverDataCredito(d, l, estado, caucionada)));
     ds.setCampo("MOTIVO_REJEICAO", l.motivo);
     ds.setCampo("LINHA", l.linha);
+    for (const auto& [coluna, valor] : l.outras) ds.setCampo(coluna, valor);
 
     f.BuscaDadosTitulo(conta, contaOriginal, titulo, true, true, true, true, true);
 
     ds.setCampo("EXECUTA_RET_INSTRUCAO", 1);
-    const bool liquida =
-        d.bancoLiquida > 0 ? f.BuscaInstrucaoBancoLiquida(ds.numero("CODIGO_OCORRENCIA"), d.bancoLiquida) > 0
-                           : std::find(d.ocorrenciasQueLiquidam.begin(), d.ocorrenciasQueLiquidam.end(),
-                                       l.ocorrencia) != d.ocorrenciasQueLiquidam.end();
-    if (liquida) ds.setCampo("EXECUTA_MOV_BANCARIO", 1);
+    if (liquida(f, d, l)) ds.setCampo("EXECUTA_MOV_BANCARIO", 1);
+    anotarProblemas(ds, l);
     f.gravarLinhaRetorno(titulo, conta);
 }
 
 } // namespace
 
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
+    f.LimparErrosImportacao();
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
@@ -72,6 +99,14 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
         return;
     }
     if (!d.leLayout(f.rgLayout)) return;
+    {
+        ArquivoTexto verificacao(f.ArquivoImportado);
+        const QString recusa = motivoRecusa(d, verificacao);
+        if (!recusa.isEmpty()) {
+            f.ExibeMensagem(d.mensagemRecusa(recusa), alerta);
+            throw Abort();
+        }
+    }
 
     EstadoLeitura estado;
     LinhaDetalhe detalhe;
@@ -93,10 +128,22 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
             ds.cancel();
             ++f.estatistica.linhasCanceladas;
         }
-        if (gravada)
-            gravacao.concluirLinha();
-        else
+        if (!gravada) {
             gravacao.desfazerLinha();
+            continue;
+        }
+        gravacao.concluirLinha();
+        const auto& erro = d.erroAposGravar;
+        if (!erro || detalhe.ocorrencia != erro->ocorrencia || !detalhe.motivo.startsWith(erro->inicioMotivo))
+            continue;
+        // In a savepoint of its own: the row stays staged whatever happens here, and reading goes on.
+        gravacao.iniciarLinha();
+        try {
+            f.RegistrarErroImportacao(detalhe.linha, erro->mensagem);
+            gravacao.concluirLinha();
+        } catch (...) {
+            gravacao.desfazerLinha();
+        }
     }
     gravacao.concluir();
 }

@@ -1,12 +1,19 @@
 #pragma once
-// The CNAB 400 return readers: one engine, and each reader a row of data (bank codes, wordings, layouts,
-// field positions, reason table, settle rule) plus the few rules that really differ between layouts.
+// The CNAB 400 return readers: one engine, and each reader a row of data. A reader's layout is a field map
+// (from, to, conversion, column) plus the few named rules that really differ between layouts (where the
+// credit date comes from, how the paid value is made, which occurrences settle, what happens after a row
+// is posted); how its reasons are read comes with its name from the reason tables; its identity (export name,
+// bank codes, wordings, layout indexes, detail record types) is its row of the reader catalogue.
 //
 // Reading is split in two: interpretarLinha turns a line into values without touching the database (the
 // part the fuzz target drives), and lerArquivo stages those values through the frame's operations.
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace cobranca {
@@ -15,7 +22,8 @@ class TF_ArquivoRetornoDetalhe;
 
 namespace cobranca::retorno {
 
-class TabelaMotivos;
+struct LeituraMotivo;
+struct LinhaDetalhe;
 
 // 1-based inclusive positions; an absent field is {0, 0}.
 struct Faixa {
@@ -24,50 +32,100 @@ struct Faixa {
     bool existe() const { return de > 0; }
 };
 
+enum class Conversao {
+    Texto,    // trimmed
+    Numero,   // a number in the system's text-to-number conversion; 0 when it is not one
+    Dinheiro, // cents, digits only
+    Data,     // DDMMYY; "000000" or blank is no date
+};
+
+// Where a field of the line goes. The first group only feeds the locators; the others are staged (the
+// staging column of each is in the engine's column table).
+enum class Coluna {
+    ChaveTitulo,   // the title key the remittance wrote
+    ChaveConta,    // the account key the remittance wrote
+    NumeroConta,   // the account number
+    Identificacao, // the company's identification at the bank
+    SEU_NUMERO,
+    NOSSO_NUMERO,
+    CODIGO_OCORRENCIA,
+    DATA_MOVIMENTO,
+    DATA_CREDITO, // the credit field, as the credit-date rule takes it
+    VALOR_DESPESA,
+    VALOR_DESCONTO,
+    VALOR_PAGO, // the paid field, as the paid-value rule takes it
+    LINHA,
+    TIPO_COBRANCA1,
+    TIPO_COBRANCA2,
+    // Staged as read, nothing else depends on them.
+    CODIGO_EMPRESA_BANCO,
+    IDENTIFICACAO_EMPRESA,
+    NOSSO_NUMERO_CORRESPONDENTE,
+    NUMERO_TITULO,
+    VALOR_ENCARGOS,
+};
+
+// One entry of a layout's field map. Two money entries on one column add up.
+struct Campo {
+    int de;
+    int ate;
+    Conversao conversao;
+    Coluna coluna;
+};
+
 // Where the credit date comes from.
 enum class RegraCredito {
     // The credit field (the occurrence date for a caucionada account); a blank one takes the header date.
     Bradesco,
     // The credit field; a caucionada account takes the occurrence date, else the header date.
     BancoDoBrasil,
+    // The credit field and nothing else.
+    Campo,
 };
 
-enum class FormaMotivo {
-    Nenhum,
-    Partes,     // the field trimmed and read two characters at a time
-    CodigoUnico // the field trimmed is one code
+enum class RegraPago {
+    Campo,       // the paid field
+    ComDespesas, // the paid field plus the fees, when there are fees
 };
 
 struct DescritorLeitor {
+    // From the reader's catalogue row.
     QString exportacao; // the export name, as the host stores it
-    // Bank codes: name rule, title locator, account locator.
+    // Bank codes: name rule (also the settling lookup and the header), title locator, account locator.
     int bancoNome = 0, bancoTitulo = 0, bancoConta = 0;
     QString designacaoNome;   // ends "Nome do arquivo fora do padrão para "
     QString designacaoLayout; // ends "Layout \"CNAB240\" não disponível para "
     std::vector<int> layoutsLidos;
-    QChar tipoDetalhe;
+    QString tiposDetalhe; // the record types staged, one character each
+
+    // The layout.
+    std::vector<Campo> campos;
     Faixa dataCabecalho; // of the "02" header line
-
-    Faixa seuNumero, chaveTitulo, nossoNumero;
-    Faixa chaveConta, numeroConta, identificacao;
-    Faixa ocorrencia, movimento, credito;
-    Faixa despesa, despesaAdicional, pago, linha;
-    Faixa tipoCobranca1, tipoCobranca2;
-
-    FormaMotivo formaMotivo = FormaMotivo::Nenhum;
-    Faixa motivos;
-    const TabelaMotivos& (*tabelaMotivos)() = nullptr;
-
     RegraCredito regraCredito = RegraCredito::Bradesco;
-    bool copiaDataOperacao = false; // DATA_OPERACAO receives the occurrence date
-
-    // Settling occurrences: the host's instruction table with this bank, else the listed codes.
-    int bancoLiquida = 0;
+    RegraPago regraPago = RegraPago::Campo;
+    // How the reason field becomes MOTIVO_REJEICAO (the readings of the reader's reason tables).
+    std::span<const LeituraMotivo> motivos;
+    bool copiaDataOperacao = false; // DATA_OPERACAO receives the movement date
+    // Settling occurrences: the host's instruction table with the name-rule bank, else the listed codes.
     std::vector<int> ocorrenciasQueLiquidam;
+    // After the post, a row of the return's error log for the lines of this occurrence whose reason text
+    // starts so (the Itaú instruction rejected on a title the bank does not know); its failure leaves the
+    // row staged.
+    struct ErroAposGravar {
+        int ocorrencia;
+        QString inicioMotivo;
+        QString mensagem;
+    };
+    std::optional<ErroAposGravar> erroAposGravar;
 
     bool leLayout(int indice) const;
+    bool tem(Coluna c) const;
+    // The positions of the column's first field; {0, 0} when the layout has none.
+    Faixa faixa(Coluna c) const;
     QString mensagemNome() const;
     QString mensagemLayout() const;
+    // The refusal of a file that is not a return of this reader's bank, with what was found in it.
+    QString mensagemRecusa(const QString& motivo) const;
 };
 
 // State kept from line to line.
@@ -79,12 +137,17 @@ struct EstadoLeitura {
 struct LinhaDetalhe {
     QString seuNumero, nossoNumero, identificacao;
     double chaveTitulo = 0, chaveConta = 0, numeroConta = 0;
-    double ocorrencia = 0, despesa = 0, pago = 0, linha = 0;
+    double ocorrencia = 0, despesa = 0, desconto = 0, pago = 0, linha = 0;
     std::optional<double> tipoCobranca1, tipoCobranca2;
     std::optional<QDate> movimento;
     QString textoMovimento, textoCredito; // trimmed
     std::optional<QDate> credito;         // the credit field as a date
     QString motivo;
+    // Columns staged as read.
+    std::vector<std::pair<const char*, QVariant>> outras;
+    // Money or date fields the line holds but that are not amounts or dates: each is a note for the
+    // line, and such a line never settles.
+    QStringList problemas;
 };
 
 enum class TipoLinha { Ignorada, Cabecalho, Detalhe };
@@ -98,10 +161,16 @@ std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDe
                                          const EstadoLeitura& e, double cobrancaCaucionada,
                                          int anoAtual = QDate::currentDate().year());
 
+class ArquivoTexto;
+
+// Why the file is not a return this reader takes (read to its end: the header must be a return header of
+// one of the reader's banks, and no line may hold control or binary characters); empty when it is one.
+QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo);
+
 // The whole import of the frame's file with this reader.
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d);
 
-// Every reader of this engine, and one by export name (null when unknown).
+// Every reader built on this engine, and one by export name (null when unknown or not built).
 const std::vector<DescritorLeitor>& leitoresCnab400();
 const DescritorLeitor* leitorCnab400(const QString& exportacao);
 

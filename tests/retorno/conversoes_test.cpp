@@ -37,9 +37,33 @@ TEST(ConversoesRetorno, Numeros) {
         {"99999999999999999999", 1e20},
     };
     for (const auto& c : casos) EXPECT_EQ(numero(QString::fromLatin1(c.texto)), c.valor) << c.texto;
-    EXPECT_DOUBLE_EQ(dinheiro(u"0000000000350"), 3.5);
-    EXPECT_EQ(dinheiro(u"00000000003X0"), 0);
     QLocale::setDefault(antes);
+}
+
+// Money fields are digits only: what the number conversion would take with a sign, a separator or an
+// exponent is no amount at all.
+TEST(ConversoesRetorno, DinheiroSoComDigitos) {
+    struct {
+        const char* texto;
+        std::optional<double> valor;
+    } casos[] = {
+        {"0000000000350", 3.5},
+        {"0000000000000", 0.0},
+        {"             ", 0.0},
+        {"  0000012345 ", 123.45},
+        {"999999999999999", 9999999999999.99},
+        {"-000000000100", std::nullopt},
+        {"+000000000100", std::nullopt},
+        {"0000000001E10", std::nullopt},
+        {"00000000003X0", std::nullopt},
+        {"0000000,00350", std::nullopt},
+        {"0000000 00350", std::nullopt},
+        {"1000000000000000", std::nullopt},
+    };
+    for (const auto& c : casos) EXPECT_EQ(dinheiro(QString::fromLatin1(c.texto)), c.valor) << c.texto;
+    EXPECT_TRUE(semData(u"000000"));
+    EXPECT_TRUE(semData(u"      "));
+    EXPECT_FALSE(semData(u"310299"));
 }
 
 TEST(ConversoesRetorno, DatasDDMMAA) {

@@ -218,7 +218,7 @@ TEST_P(LeitoresRetorno, NomeForaDoPadraoNaoLeNadaEArquivoQueNaoAbreDizQual) {
     EXPECT_TRUE(linhasGravadas().isEmpty());
 
     // Rows staged before stay when a later file cannot be read.
-    f->ArquivoImportado = arquivo("CB2.RET", {DetalheBradesco().linha()});
+    f->ArquivoImportado = arquivo("CB2.RET", {cabecalhoBradesco(), DetalheBradesco().linha()});
     ler(*f, "ex_importa_retorno_cobranca_bradesco");
     f->ArquivoImportado = pasta.filePath("CB3.RET");
     try {
@@ -277,8 +277,9 @@ TEST_P(LeitoresRetorno, ArquivoBancoDoBrasil) {
     EXPECT_TRUE(dialogos->exibidas.isEmpty());
 }
 
-// Files no bank would send: nothing may crash, lines that are not details are skipped, the details that
-// are there are staged with whatever their fields give.
+// Files no bank would send: nothing may crash; what is not a return is refused before anything is staged;
+// in a return, lines that are not details are skipped and the details that are there are staged with
+// whatever their fields give.
 TEST_P(LeitoresRetorno, EntradasRuins) {
     DetalheBradesco valido;
     DetalheBradesco letras;
@@ -290,19 +291,20 @@ TEST_P(LeitoresRetorno, EntradasRuins) {
     QByteArray lixo(70000, '\0');
     QRandomGenerator gerador(42);
     for (char& c : lixo) c = char(gerador.bounded(256));
+    const QString cab = cabecalhoBradesco();
     struct Caso {
         const char* nome;
         QByteArray bytes;
-        int linhas;
+        int linhas; // -1: refused
     } casos[] = {
-        {"vazio", QByteArray(), 0},
+        {"vazio", QByteArray(), -1},
         {"lixo", lixo, -1},
         {"so cabecalho", paraBytes({cabecalhoBradesco("190324")}), 0},
-        {"sem trailer e sem fim", paraBytes({cabecalhoBradesco(), valido.linha()}, "\n", false), 1},
+        {"sem trailer e sem fim", paraBytes({cab, valido.linha()}, "\n", false), 1},
         {"linhas curtas e longas",
-         paraBytes({valido.linha().left(120), valido.linha() + QString(300, u'9'), "1", ""}), 3},
-        {"campos sem numeros", paraBytes({l}), 1},
-        {"so LF", paraBytes({valido.linha(), valido.linha()}, "\n"), 2},
+         paraBytes({cab, valido.linha().left(120), valido.linha() + QString(300, u'9'), "1", ""}), 3},
+        {"campos sem numeros", paraBytes({cab, l}), 1},
+        {"so LF", paraBytes({cab, valido.linha(), valido.linha()}, "\n"), 2},
     };
     for (const Caso& c : casos) {
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
@@ -312,8 +314,11 @@ TEST_P(LeitoresRetorno, EntradasRuins) {
         ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
         arq.write(c.bytes);
         arq.close();
-        EXPECT_NO_THROW(ler(*f, "ex_importa_retorno_cobranca_bradesco")) << c.nome;
-        if (c.linhas >= 0) {
+        if (c.linhas < 0) {
+            EXPECT_THROW(ler(*f, "ex_importa_retorno_cobranca_bradesco"), Abort) << c.nome;
+            EXPECT_TRUE(linhasGravadas().isEmpty()) << c.nome;
+        } else {
+            EXPECT_NO_THROW(ler(*f, "ex_importa_retorno_cobranca_bradesco")) << c.nome;
             EXPECT_EQ(linhasGravadas().size(), c.linhas) << c.nome;
         }
         EXPECT_EQ(f->estatistica.linhasCanceladas, 0) << c.nome;
@@ -354,7 +359,7 @@ TEST_P(LeitoresRetorno, ImportacaoSemJanela) {
     // Again into the same return: the user is asked; "No" keeps the lines, "Yes" replaces them.
     retorno::PedidoImportacao de_novo;
     de_novo.sequencialRetorno = 2;
-    de_novo.arquivo = arquivo("CB2.RET", {l2.linha()});
+    de_novo.arquivo = arquivo("CB2.RET", {cabecalhoBradesco(), l2.linha()});
     dialogos->respostas = {BotaoNao};
     EXPECT_TRUE(retorno::importarRetorno(*con, de_novo).recusado);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = 2").toInt(),

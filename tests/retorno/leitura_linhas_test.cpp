@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// The reader as the host finds it by name; the test takes its address to compare.
+COBRANCA_EXPORT void ex_importa_retorno_cobranca_bradesco(cobranca::TF_ArquivoRetornoDetalhe** form);
+
 using namespace cobranca;
 using namespace cobranca::retorno;
 using teste_retorno::DetalheBradesco;
@@ -213,7 +216,7 @@ TEST(LeituraLinhas, BancoDoBrasilTipo7) {
 // Every row of the catalogue is an export of this program (the test links the library whole) and no
 // other export can be reached as a reader.
 TEST(CatalogoRetorno, CadaLeitorEhUmaExportacaoEOutrasNao) {
-    ASSERT_EQ(leitoresCnab400().size(), 13u);
+    ASSERT_EQ(leitoresCnab400().size(), 15u);
     for (const DescritorLeitor& d : leitoresCnab400()) {
         EXPECT_NE(exportacaoPropria(d.exportacao), nullptr) << d.exportacao.toStdString();
         EXPECT_NO_THROW(leitorRetorno(d.exportacao)) << d.exportacao.toStdString();

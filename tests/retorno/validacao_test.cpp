@@ -1,6 +1,7 @@
 // Bank files written by other programs (a folder outside the repository, COBRANCA_VALIDACAO or the
-// team's shared corpus): every reader takes every file without failing, and the Bradesco and Banco do
-// Brasil readers stage what those files hold. Skipped when the folder is not there.
+// team's shared corpus): every reader stages the returns of its banks and refuses every other file, and
+// the Bradesco, Banco do Brasil and Itaú readers stage what those files hold. Skipped when the folder is not
+// there.
 #include "fixture_retorno.h"
 #include "retorno/arquivo_texto.h"
 #include "retorno/despacho.h"
@@ -67,9 +68,32 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
             EXPECT_EQ(a.contarLinhas(), linhasEsperadas[QFileInfo(caminho).fileName()])
                 << caminho.toStdString();
         }
+        // A reader stages the CNAB 400 returns of its banks and refuses everything else (other banks'
+        // returns, CNAB 240 files, remittances) before staging anything.
+        const QString nome = QFileInfo(caminho).fileName();
+        const int banco = nome.left(3).toInt();
+        const bool retorno400 = nome.mid(3, 9) == u"_400_ret_";
         for (const retorno::DescritorLeitor& d : retorno::leitoresCnab400()) {
-            EXPECT_NO_THROW(ler(caminho, d.exportacao))
-                << caminho.toStdString() << " " << d.exportacao.toStdString();
+            const bool doBanco =
+                retorno400 && (banco == d.bancoNome || banco == d.bancoTitulo || banco == d.bancoConta);
+            bool recusado = false;
+            dialogos->exibidas.clear();
+            try {
+                ler(caminho, d.exportacao);
+            } catch (const Abort&) {
+                recusado = true;
+            }
+            EXPECT_EQ(recusado, !doBanco) << caminho.toStdString() << " " << d.exportacao.toStdString();
+            if (recusado) {
+                ASSERT_EQ(dialogos->exibidas.size(), 1);
+                EXPECT_TRUE(dialogos->exibidas[0].texto.startsWith("Arquivo não é um retorno d"));
+                EXPECT_TRUE(linhasGravadas().isEmpty());
+            }
+            // The banks' amounts and dates read as such.
+            for (const QVariantMap& r : linhasGravadas())
+                EXPECT_FALSE(r["OBS_IMPORTACAO"].toString().contains(u"inválid"))
+                    << caminho.toStdString() << " " << d.exportacao.toStdString() << " "
+                    << r["OBS_IMPORTACAO"].toString().toStdString();
             EXPECT_EQ(cancelados, 0) << caminho.toStdString() << " " << d.exportacao.toStdString();
         }
     }
@@ -103,6 +127,26 @@ TEST_P(ValidacaoRetorno, BancoDoBrasilCnab400) {
         EXPECT_EQ(paraData(r["DATA_MOVIMENTO"]), QDate(2015, 9, 8));
         EXPECT_EQ(paraData(r["DATA_CREDITO"]), QDate(2015, 9, 10));
         EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 25.0);
+    }
+}
+
+// The fees go back into the paid value; the reasons of an occurrence 06 line have no text.
+TEST_P(ValidacaoRetorno, ItauCnab400) {
+    for (const QString& caminho : arquivos("341_400_ret*")) {
+        ler(caminho, "ex_importa_retorno_cobranca_itau_jan00", 341);
+        const QList<QVariantMap> rows = linhasGravadas();
+        ASSERT_EQ(rows.size(), 4) << caminho.toStdString();
+        const QVariantMap& r = rows[0];
+        EXPECT_EQ(r["LINHA"].toInt(), 2);
+        EXPECT_EQ(r["SEU_NUMERO"].toString(), "1A");
+        EXPECT_EQ(r["NOSSO_NUMERO"].toString(), "00231327");
+        EXPECT_EQ(r["CODIGO_OCORRENCIA"].toInt(), 6);
+        EXPECT_EQ(paraData(r["DATA_MOVIMENTO"]), QDate(2013, 6, 20));
+        EXPECT_EQ(paraData(r["DATA_CREDITO"]), QDate(2013, 6, 21));
+        EXPECT_DOUBLE_EQ(r["VALOR_DESPESA"].toDouble(), 3.33);
+        EXPECT_DOUBLE_EQ(r["VALOR_DESCONTO"].toDouble(), 176.45);
+        EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 213.30);
+        EXPECT_EQ(r["MOTIVO_REJEICAO"].toString(), "");
     }
 }
 

@@ -1,0 +1,83 @@
+// Before anything is staged, a reader makes sure the file is a return of its bank: a remittance, another
+// bank's return or a file that is not text at all would otherwise be staged line by line as whatever its
+// bytes happen to say.
+#include "retorno/arquivo_texto.h"
+#include "retorno/conversoes.h"
+#include "retorno/leitor_cnab400.h"
+
+#include <algorithm>
+
+namespace cobranca::retorno {
+
+namespace {
+
+// C0 and C1 controls, and DEL: what a text record never holds.
+qsizetype posicaoDeControle(const QString& linha) {
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const char16_t c = linha[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return i + 1;
+    }
+    return 0;
+}
+
+// The end-of-file mark of old systems, alone on the last line.
+bool marcaDeFim(const QString& linha) {
+    return !linha.isEmpty() && std::all_of(linha.begin(), linha.end(), [](QChar c) { return c == u'\x1A'; });
+}
+
+bool bancoAceito(const DescritorLeitor& d, int banco) {
+    for (int b : {d.bancoNome, d.bancoTitulo, d.bancoConta})
+        if (b > 0 && b == banco) return true;
+    return false;
+}
+
+QString cabecalhoInvalido(const DescritorLeitor& d, const QString& cabecalho) {
+    if (trecho(cabecalho, 1, 1) != u"0")
+        return QStringLiteral("A primeira linha não é um registro de cabeçalho (tipo \"%1\").")
+            .arg(trecho(cabecalho, 1, 1));
+    const QString operacao = trecho(cabecalho, 2, 9);
+    if (trecho(cabecalho, 2, 2) != u"2" || trecho(cabecalho, 3, 9) != u"RETORNO")
+        return QStringLiteral("O cabeçalho é de \"%1\" (posições 2 a 9), não de \"2RETORNO\".").arg(operacao);
+    const QString banco = trechoBruto(cabecalho, 77, 79).toString();
+    bool ok = false;
+    const int codigo = banco.toInt(&ok);
+    if (!ok || banco.size() != 3 || !bancoAceito(d, codigo))
+        return QStringLiteral("O cabeçalho é do banco \"%1\" (posições 77 a 79).").arg(banco);
+    return {};
+}
+
+} // namespace
+
+QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo) {
+    QString linha, cabecalho, recusa;
+    int numero = 0;
+    bool fim = false;
+    while (arquivo.lerLinha(linha)) {
+        ++numero;
+        if (fim) // the mark was not on the last line after all
+            return QStringLiteral("A linha %1 tem caracteres de controle ou binários (posição 1).")
+                .arg(numero - 1);
+        if (numero == 1) {
+            cabecalho = linha;
+            recusa = cabecalhoInvalido(d, cabecalho);
+        }
+        if (const qsizetype p = posicaoDeControle(linha)) {
+            if (marcaDeFim(linha)) {
+                fim = true;
+                continue;
+            }
+            return QStringLiteral("A linha %1 tem caracteres de controle ou binários (posição %2).")
+                .arg(numero)
+                .arg(p);
+        }
+    }
+    if (numero == 0) return QStringLiteral("O arquivo está vazio.");
+    return recusa;
+}
+
+QString DescritorLeitor::mensagemRecusa(const QString& motivo) const {
+    // The designation starts with its article ("o Banco Itaú.", "a Factoring TrendBank.", "este Banco.").
+    return QStringLiteral("Arquivo não é um retorno d") + designacaoNome + u'\r' + motivo;
+}
+
+} // namespace cobranca::retorno
