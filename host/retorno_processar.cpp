@@ -53,7 +53,8 @@ int executar(const QStringList& args) {
                             {"processadas", t.processadas},
                             {"ignoradas", t.ignoradas},
                             {"rejeitadas", t.rejeitadas},
-                            {"liquidadas", t.liquidadas},
+                            {"itens_liquidados", t.liquidadas},
+                            {"titulos_baixados", t.titulosBaixados},
                             {"movimentos", t.movimentos},
                             {"recebimentos", t.recebimentos},
                             {"instrucoes", t.instrucoes},
@@ -64,7 +65,8 @@ int executar(const QStringList& args) {
         std::printf("Retorno %lld: %s\n", static_cast<long long>(retorno), desfechoTexto(t.desfecho));
         std::printf("  linhas        %d (processadas %d, ignoradas %d, rejeitadas %d)\n", t.linhas,
                     t.processadas, t.ignoradas, t.rejeitadas);
-        std::printf("  liquidadas    %d\n", t.liquidadas);
+        std::printf("  itens do log marcados liquidados  %d\n", t.liquidadas);
+        std::printf("  títulos baixados                  %d\n", t.titulosBaixados);
         std::printf("  movimentos    %d\n", t.movimentos);
         std::printf("  recebimentos  %d\n", t.recebimentos);
         std::printf("  instruções    %d (abatimentos %d)\n", t.instrucoes, t.abatimentos);

@@ -152,7 +152,6 @@ void ConsultaRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const Ret
 void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequencialRetorno,
                               int contaCorrente, const QString& idIntegracao, int codigoBanco,
                               int codigoEmpresa) {
-    Q_UNUSED(codigoBanco);
     QByteArray resposta;
     try {
         resposta = cliente.get(CaminhoBoleto(idIntegracao));
@@ -173,7 +172,7 @@ void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequen
     t.sequencialRetorno = sequencialRetorno;
     t.codigoEmpresa = codigoEmpresa;
     t.sequencialContaCorrente = contaCorrente;
-    t.executaMovBancario =
+    const bool liquidado =
         m(b, "PagamentoRealizado") == QLatin1String("true") && m(b, "situacao") == QLatin1String("LIQUIDADO");
     t.valorPago = valor(b, "PagamentoValorPago");
     t.valorTitulo = valor(b, "TituloValor");
@@ -203,9 +202,25 @@ void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequen
         movimentos.append(
             {QStringLiteral("2"), QStringLiteral("Entrada Confirmada"), hoje, QStringLiteral("0,00"), false});
 
-    for (const Movimento& mov : movimentos) {
-        t.codigoOcorrencia =
-            BuscaInstrucaoOcorrenciaPlugBoleto(c, InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    QList<int> instrucoes;
+    for (const Movimento& mov : movimentos)
+        instrucoes << BuscaInstrucaoOcorrenciaPlugBoleto(c,
+                                                         InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    // The consult lists every movement the bill ever had (an entry confirmed in an earlier return comes
+    // again with the payment); only one of them records the payment, or each would book it once more:
+    // the last whose instruction settles the title at the bank, else the last one.
+    qsizetype liquidante = -1;
+    if (liquidado) {
+        for (qsizetype i = 0; i < movimentos.size(); ++i)
+            if (movimentos[i].informado && InstrucaoLiquidaTitulo(c, instrucoes[i], codigoBanco))
+                liquidante = i;
+        if (liquidante < 0) liquidante = movimentos.size() - 1;
+    }
+
+    for (qsizetype i = 0; i < movimentos.size(); ++i) {
+        const Movimento& mov = movimentos[i];
+        t.executaMovBancario = i == liquidante;
+        t.codigoOcorrencia = instrucoes[i];
         t.descricaoOcorrencia = RemoveAcento(mov.mensagem);
         t.complemento = mov.taxa == QLatin1String("0,00") ? QString() : mov.taxa;
         t.dataMovimento =

@@ -48,7 +48,7 @@ void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_i
         desfecho = COBRANCA_ABANDONADO;
     }
     if (!saida) return;
-    *saida = CobrancaTotaisProcessamento{desfecho,     t.linhas,      t.processadas,      t.ignoradas,
-                                         t.rejeitadas, t.liquidadas,  t.movimentos,       t.recebimentos,
-                                         t.instrucoes, t.abatimentos, t.arquivado ? 1 : 0};
+    *saida = CobrancaTotaisProcessamento{desfecho,     t.linhas,      t.processadas,       t.ignoradas,
+                                         t.rejeitadas, t.liquidadas,  t.movimentos,        t.recebimentos,
+                                         t.instrucoes, t.abatimentos, t.arquivado ? 1 : 0, t.titulosBaixados};
 }

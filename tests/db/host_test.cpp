@@ -110,7 +110,8 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
         const QString ultima = s.out.trimmed().section('\n', -1);
         const QJsonObject totais = QJsonDocument::fromJson(ultima.toUtf8()).object();
-        EXPECT_EQ(totais["liquidadas"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(totais["itens_liquidados"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(totais["titulos_baixados"].toInt(), 5);
         EXPECT_EQ(totais["recebimentos"].toInt(), 5);
     }
 }
