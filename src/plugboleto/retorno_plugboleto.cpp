@@ -202,25 +202,31 @@ void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequen
         movimentos.append(
             {QStringLiteral("2"), QStringLiteral("Entrada Confirmada"), hoje, QStringLiteral("0,00"), false});
 
-    QList<int> instrucoes;
-    for (const Movimento& mov : movimentos)
-        instrucoes << BuscaInstrucaoOcorrenciaPlugBoleto(c,
-                                                         InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    const auto instrucaoDe = [&](const Movimento& mov) {
+        return BuscaInstrucaoOcorrenciaPlugBoleto(c, InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    };
     // The consult lists every movement the bill ever had (an entry confirmed in an earlier return comes
     // again with the payment); only one of them records the payment, or each would book it once more:
     // the last whose instruction settles the title at the bank, else the last one.
     qsizetype liquidante = -1;
     if (liquidado) {
-        for (qsizetype i = 0; i < movimentos.size(); ++i)
-            if (movimentos[i].informado && InstrucaoLiquidaTitulo(c, instrucoes[i], codigoBanco))
-                liquidante = i;
+        for (qsizetype i = 0; i < movimentos.size(); ++i) {
+            try {
+                if (movimentos[i].informado &&
+                    InstrucaoLiquidaTitulo(c, instrucaoDe(movimentos[i]), codigoBanco))
+                    liquidante = i;
+            } catch (const Erro&) {
+                // A movement without an instruction fails the consult in its own turn, below, once the
+                // movements before it are staged.
+            }
+        }
         if (liquidante < 0) liquidante = movimentos.size() - 1;
     }
 
     for (qsizetype i = 0; i < movimentos.size(); ++i) {
         const Movimento& mov = movimentos[i];
         t.executaMovBancario = i == liquidante;
-        t.codigoOcorrencia = instrucoes[i];
+        t.codigoOcorrencia = instrucaoDe(mov);
         t.descricaoOcorrencia = RemoveAcento(mov.mensagem);
         t.complemento = mov.taxa == QLatin1String("0,00") ? QString() : mov.taxa;
         t.dataMovimento =

@@ -241,6 +241,22 @@ std::optional<qint64> ProcessamentoRetorno::tipoBaixaBordero(const LinhaRetorno&
     return std::nullopt;
 }
 
+TituloProcessamento ProcessamentoRetorno::entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e) {
+    // Whether the title was settled before this line.
+    TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
+    e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
+    // What the line hands on as it is; amounts start at zero.
+    e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
+    e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
+    e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
+    e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
+    e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
+    e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
+    e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
+    e.INSERE_INSTRUCAO_ABATIMENTO = 0;
+    return titulo;
+}
+
 void ProcessamentoRetorno::decidirLiquidacao(const LinhaRetorno& l, EntradasProcessaRetorno& e,
                                              ItemLogRetorno& item) const {
     const ParametrosEmpresa& p = parametros_;
@@ -266,19 +282,8 @@ void ProcessamentoRetorno::decidirLiquidacao(const LinhaRetorno& l, EntradasProc
 
 void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) {
     const ParametrosEmpresa& p = parametros_;
-    // Whether the title was settled before this line.
-    const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
-    e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
-    // What the line hands on as it is; amounts start at zero.
-    e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
-    e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
-    e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
-    e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
-    e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
-    e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
-    e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
+    const TituloProcessamento titulo = entradasDaLinha(l, e);
     e.INSERE_RECEBIMENTO_FATURA = 0;
-    e.INSERE_INSTRUCAO_ABATIMENTO = 0;
     decidirLiquidacao(l, e, item);
     item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
     // The internal instruction of the bank's occurrence, and the instruction's texts.

@@ -9,6 +9,7 @@
 // instructions and a log, all lines in one read-committed transaction.
 #include "processamento/log_retorno.h"
 #include "processamento/processamento_comando.h"
+#include "processamento/processamento_consultas.h"
 #include "processamento/processamento_linha.h"
 
 #include <QList>
@@ -132,6 +133,8 @@ protected:
     // --- Shared pieces -------------------------------------------------------------------------------
     // The hold rule of a settling line.
     bool retida(const LinhaRetorno& l) const;
+    // What every line hands on as it is (amounts at zero), and its title as it was before the line.
+    processamento::TituloProcessamento entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e);
     // What a settling line may record, by the hold rule and the company's discount rule, and the log
     // item's reason and settlement mark. File and boleto-service lines decide it in this one step.
     void decidirLiquidacao(const LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) const;

@@ -42,16 +42,7 @@ protected:
     }
 
     void prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) override {
-        const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
-        e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
-        e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
-        e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
-        e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
-        e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
-        e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
-        e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
-        e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
-        e.INSERE_INSTRUCAO_ABATIMENTO = 0;
+        entradasDaLinha(l, e);
         decidirLiquidacao(l, e, item);
         item.CARTEIRA_BANCO = l.CARTEIRA_TITULO;
 
