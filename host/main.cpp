@@ -4,6 +4,7 @@
 #include "db/rotinas_sqlite.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
+#include "text/dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     } catch (const cobranca::Abort&) {
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "cobranca: %s\n", e.what());
+        std::fprintf(stderr, "cobranca: %s\n",
+                     qUtf8Printable(cobranca::linhasDeTerminal(QString::fromUtf8(e.what()))));
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 #include "comandos.h"
 
 #include "cobranca/retorno.h"
+#include "text/dialogs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +96,28 @@ int executar(const QStringList& args) {
     pedido.observacao = observacao;
     pedido.contexto = &ctx;
     CobrancaResumoImportacao r{};
-    const int desfecho = importar(&pedido, &r);
+    // A refusal or an error: its message (the library filled it before the failure came back) and the
+    // return, as a JSON object with --json, else on stderr as any failure.
+    auto falha = [&](int codigo, const QString& mensagem) {
+        if (json) {
+            QJsonObject e{{"codigo", codigo}, {"mensagem", mensagem}};
+            if (r.sequencialRetorno > 0) e.insert("retorno", qint64(r.sequencialRetorno));
+            std::printf("%s\n",
+                        QJsonDocument(QJsonObject{{"erro", e}}).toJson(QJsonDocument::Compact).constData());
+        } else if (!mensagem.isEmpty()) {
+            std::fprintf(stderr, "cobranca: %s\n", qUtf8Printable(cobranca::linhasDeTerminal(mensagem)));
+        }
+        return codigo;
+    };
+    int desfecho = 0;
+    try {
+        desfecho = importar(&pedido, &r);
+    } catch (const std::exception& e) {
+        if (!json) throw; // its message is on stderr already, or main prints it
+        const QString mensagem = QString::fromUtf8(r.mensagem);
+        return falha(1, mensagem.isEmpty() ? QString::fromUtf8(e.what()) : mensagem);
+    }
+    if (desfecho == 2) return falha(5, QString::fromUtf8(r.mensagem));
 
     if (json) {
         QJsonArray notas;
@@ -168,8 +190,11 @@ REGISTRAR_COMANDO(
                  "Linhas já carregadas são substituídas com --sim; sem ele, a pergunta é respondida\n"
                  "com não (ou por --nao) e nada muda.\n"
                  "O progresso vai para stderr (--silencioso o omite); --json: resumo em JSON numa linha,\n"
-                 "com todas as observações da importação.\n"
+                 "com todas as observações da importação; numa recusa ou erro, {\"erro\": {\"codigo\",\n"
+                 "\"mensagem\", \"retorno\"}}.\n"
                  "Saída: 0 importado; 3 linhas já carregadas mantidas; 1 erro ou importação recusada\n"
-                 "(nome do arquivo fora do padrão, leitor não encontrado, serviço fora do ar ou sem\n"
-                 "resposta no tempo configurado); 2 uso incorreto; 4 o PlugBoleto não devolveu títulos.",
+                 "(nome do arquivo fora do padrão, arquivo ilegível, leitor não encontrado, serviço fora\n"
+                 "do ar ou sem resposta no tempo configurado); 2 uso incorreto; 4 o PlugBoleto não\n"
+                 "devolveu títulos; 5 nenhuma linha importada (arquivo vazio, de outro tipo ou layout; as\n"
+                 "linhas já carregadas ficam).",
         .executar = executar);

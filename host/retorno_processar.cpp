@@ -44,7 +44,16 @@ int executar(const QStringList& args) {
     const QString arquivo = host::opcao(args, "--arquivo");
     const QByteArray arquivoUtf8 = arquivo.toUtf8();
     CobrancaTotaisProcessamento t{};
-    processar(double(retorno), arquivo.isEmpty() ? nullptr : arquivoUtf8.constData(), &t);
+    try {
+        processar(double(retorno), arquivo.isEmpty() ? nullptr : arquivoUtf8.constData(), &t);
+    } catch (const std::exception& e) {
+        if (!host::flag(args, "--json")) throw;
+        const QJsonObject erro{
+            {"codigo", 1}, {"mensagem", QString::fromUtf8(e.what())}, {"retorno", retorno}};
+        std::printf("%s\n",
+                    QJsonDocument(QJsonObject{{"erro", erro}}).toJson(QJsonDocument::Compact).constData());
+        return 1;
+    }
 
     if (host::flag(args, "--json")) {
         const QJsonObject o{{"retorno", retorno},
@@ -53,7 +62,8 @@ int executar(const QStringList& args) {
                             {"processadas", t.processadas},
                             {"ignoradas", t.ignoradas},
                             {"rejeitadas", t.rejeitadas},
-                            {"liquidadas", t.liquidadas},
+                            {"itens_liquidados", t.liquidadas},
+                            {"titulos_baixados", t.titulosBaixados},
                             {"movimentos", t.movimentos},
                             {"recebimentos", t.recebimentos},
                             {"instrucoes", t.instrucoes},
@@ -64,7 +74,8 @@ int executar(const QStringList& args) {
         std::printf("Retorno %lld: %s\n", static_cast<long long>(retorno), desfechoTexto(t.desfecho));
         std::printf("  linhas        %d (processadas %d, ignoradas %d, rejeitadas %d)\n", t.linhas,
                     t.processadas, t.ignoradas, t.rejeitadas);
-        std::printf("  liquidadas    %d\n", t.liquidadas);
+        std::printf("  itens do log marcados liquidados  %d\n", t.liquidadas);
+        std::printf("  títulos baixados                  %d\n", t.titulosBaixados);
         std::printf("  movimentos    %d\n", t.movimentos);
         std::printf("  recebimentos  %d\n", t.recebimentos);
         std::printf("  instruções    %d (abatimentos %d)\n", t.instrucoes, t.abatimentos);
@@ -90,8 +101,10 @@ REGISTRAR_COMANDO(
                  "Retorno de conta do PlugBoleto (PM, PA): as linhas da consulta ao serviço, com os\n"
                  "valores refeitos a partir do título; sem falhas, o retorno fica \"Processado\".\n"
                  "As confirmações são respondidas por --sim ou --nao (sem elas: não).\n"
-                 "--arquivo: o arquivo importado, guardado no retorno e renomeado para .BAK.\n"
-                 "--json: totais em JSON numa linha.\n"
+                 "--arquivo: o arquivo importado, guardado no retorno e renomeado para .BAK; só o\n"
+                 "arquivo que a importação do retorno leu (o do log) é aceito.\n"
+                 "--json: totais em JSON numa linha; num erro, {\"erro\": {\"codigo\", \"mensagem\",\n"
+                 "\"retorno\"}}.\n"
                  "Saída: 0 processado; 3 linhas com inconsistência (nada gravado);\n"
                  "4 não processado; 1 erro; 2 uso incorreto.",
         .executar = executar);

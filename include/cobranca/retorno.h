@@ -47,11 +47,14 @@ struct CobrancaResumoImportacao {
     char protocolo[128];
     int conciliadas;
     int naoConciliadas;
+    // Why the import staged nothing (return 2) or failed (filled before the failure reaches the host),
+    // UTF-8; lines end with "\n" or the system's own "\r".
+    char mensagem[1024];
 };
 
-// 0 when the reader ran (a layout it does not read stages nothing, after its message when there is one);
-// 1 when the user kept the lines already staged. A file name outside the bank's pattern or a reader that
-// cannot be found unwinds as cobranca::Abort after its message; other failures are cobranca::Erro.
+// 0 when the reader staged lines; 1 when the user kept the lines already staged; 2 when the reader staged
+// nothing (the earlier lines stay; mensagem says why). A file name outside the bank's pattern or a reader
+// that cannot be found unwinds as cobranca::Abort after its message; other failures are cobranca::Erro.
 COBRANCA_EXPORT int cobranca_importar_retorno(const struct CobrancaPedidoImportacao* pedido,
                                               struct CobrancaResumoImportacao* resumo);
 typedef int (*cobranca_importar_retorno_t)(const struct CobrancaPedidoImportacao*,

@@ -190,6 +190,16 @@ int BuscaInstrucaoOcorrenciaPlugBoleto(Conexao& c, qint64 ocorrencia) {
     return q.valor(0).toInt();
 }
 
+bool InstrucaoLiquidaTitulo(Conexao& c, int instrucao, int codigoBanco) {
+    Consulta q(c, "SELECT COUNT(*) FROM NORVA_FIN.INSTRUCAO_BANCO IB\n"
+                  "JOIN NORVA_FIN.INSTRUCAO_COBRANCA IC"
+                  " ON IC.CODIGO_INSTRUCAO_COBRANCA = IB.CODIGO_INSTRUCAO_COBRANCA\n"
+                  "WHERE IB.CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO AND IB.CODIGO_BANCO = :BANCO\n"
+                  " AND COALESCE(IB.LIQUIDA_TITULO, 0) > 0 AND COALESCE(IC.GERA_REMESSA, 0) = 0");
+    q.bind("INSTRUCAO", instrucao).bind("BANCO", codigoBanco).exec();
+    return q.next() && q.valor(0).toInt() > 0;
+}
+
 void AtualizaDespesasTitulo(Conexao& c, double despesas, int titulo) {
     Consulta q(c,
                "UPDATE NORVA_FIN.TITULO_RECEBER SET DESPESAS = :DESPESAS WHERE SEQUENCIAL_TITULO_RECEBER = "

@@ -31,6 +31,9 @@ int LocalizaTituloPorNossoNumero(Conexao& c, const QString& nossoNumero, int cod
 // The internal instruction of a service movement code; fails with the message the user acts on when the
 // instruction table has none.
 int BuscaInstrucaoOcorrenciaPlugBoleto(Conexao& c, qint64 ocorrencia);
+// Whether an internal instruction settles the title at the bank (LIQUIDA_TITULO of the bank's return
+// occurrence mapped to it).
+bool InstrucaoLiquidaTitulo(Conexao& c, int instrucao, int codigoBanco);
 
 void AtualizaDespesasTitulo(Conexao& c, double despesas, int titulo);
 

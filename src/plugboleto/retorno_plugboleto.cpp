@@ -161,7 +161,6 @@ void ConsultaRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const Ret
 void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequencialRetorno,
                               int contaCorrente, const QString& idIntegracao, int codigoBanco,
                               int codigoEmpresa) {
-    Q_UNUSED(codigoBanco);
     QByteArray resposta;
     try {
         resposta = cliente.get(CaminhoBoleto(idIntegracao));
@@ -182,7 +181,7 @@ void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequen
     t.sequencialRetorno = sequencialRetorno;
     t.codigoEmpresa = codigoEmpresa;
     t.sequencialContaCorrente = contaCorrente;
-    t.executaMovBancario =
+    const bool liquidado =
         m(b, "PagamentoRealizado") == QLatin1String("true") && m(b, "situacao") == QLatin1String("LIQUIDADO");
     t.valorPago = valor(b, "PagamentoValorPago");
     t.valorTitulo = valor(b, "TituloValor");
@@ -212,9 +211,31 @@ void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequen
         movimentos.append(
             {QStringLiteral("2"), QStringLiteral("Entrada Confirmada"), hoje, QStringLiteral("0,00"), false});
 
-    for (const Movimento& mov : movimentos) {
-        t.codigoOcorrencia =
-            BuscaInstrucaoOcorrenciaPlugBoleto(c, InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    const auto instrucaoDe = [&](const Movimento& mov) {
+        return BuscaInstrucaoOcorrenciaPlugBoleto(c, InteiroMembro(mov.codigo, QStringLiteral("codigo")));
+    };
+    // The consult lists every movement the bill ever had (an entry confirmed in an earlier return comes
+    // again with the payment); only one of them records the payment, or each would book it once more:
+    // the last whose instruction settles the title at the bank, else the last one.
+    qsizetype liquidante = -1;
+    if (liquidado) {
+        for (qsizetype i = 0; i < movimentos.size(); ++i) {
+            try {
+                if (movimentos[i].informado &&
+                    InstrucaoLiquidaTitulo(c, instrucaoDe(movimentos[i]), codigoBanco))
+                    liquidante = i;
+            } catch (const Erro&) {
+                // A movement without an instruction fails the consult in its own turn, below, once the
+                // movements before it are staged.
+            }
+        }
+        if (liquidante < 0) liquidante = movimentos.size() - 1;
+    }
+
+    for (qsizetype i = 0; i < movimentos.size(); ++i) {
+        const Movimento& mov = movimentos[i];
+        t.executaMovBancario = i == liquidante;
+        t.codigoOcorrencia = instrucaoDe(mov);
         t.descricaoOcorrencia = RemoveAcento(mov.mensagem);
         t.complemento = mov.taxa == QLatin1String("0,00") ? QString() : mov.taxa;
         t.dataMovimento =

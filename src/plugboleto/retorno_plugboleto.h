@@ -38,7 +38,8 @@ void ConsultaRetornoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, const Ret
                                const OpcoesConsultaPlugBoleto& opcoes = {});
 
 // Reads one conciliated bill and stages one line per movement (an "Entrada Confirmada" line when it has
-// none). An HTTP error status, or a bill the service does not know, skips it without a message.
+// none); of a paid bill only the movement that settles it is staged as settling. An HTTP error status, or a
+// bill the service does not know, skips it without a message.
 void ConsultaBoletoPlugBoleto(Conexao& c, ClientePlugBoleto& cliente, int sequencialRetorno,
                               int contaCorrente, const QString& idIntegracao, int codigoBanco,
                               int codigoEmpresa);

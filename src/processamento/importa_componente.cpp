@@ -1,5 +1,6 @@
 #include "processamento/importa_componente.h"
 
+#include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/conversoes.h"
@@ -114,9 +115,7 @@ void gravarOcorrencia(ContextoImportacaoComponente& c, const OcorrenciaCobranca&
 }
 
 void excluirLinhasAnteriores(TF_ArquivoRetornoDetalhe& f) {
-    Consulta q(f.conexao(),
-               "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :sequencial_retorno");
-    q.bind("sequencial_retorno", retorno::sqlNumero(f.registro.SEQUENCIAL_RETORNO)).exec();
+    retorno::ExcluiLinhasRetorno(f.conexao(), f.registro.SEQUENCIAL_RETORNO);
     f.abrirRetorno();
 }
 

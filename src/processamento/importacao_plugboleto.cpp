@@ -2,9 +2,9 @@
 // PlugBoleto panel and the headless import of the command line.
 #include "plugboleto/cliente_plugboleto.h"
 #include "plugboleto/retorno_plugboleto.h"
+#include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
 #include "processamento/plugboleto.h"
-#include "retorno/importacao.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -15,11 +15,6 @@
 namespace cobranca {
 
 namespace {
-
-void excluirLinhas(Conexao& c, int retorno) {
-    Consulta q(c, "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :sequencial_retorno");
-    q.bind("sequencial_retorno", retorno).exec();
-}
 
 // The progress of the consult as the import reports it: titles done of the titles answered.
 class ProgressoConsulta {
@@ -86,7 +81,7 @@ QString TextoArquivoPlugBoleto(const QString& caminho) {
 
 void ImportaArquivoPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
                               const plugboleto::RetornoPlugBoleto& retorno, const QString& texto) {
-    excluirLinhas(c, retorno.sequencialRetorno);
+    retorno::ExcluiLinhasRetorno(c, retorno.sequencialRetorno);
     plugboleto::EnviaArquivoRetornoPlugBoleto(c, cliente, retorno, texto);
 }
 
@@ -94,7 +89,7 @@ int ConsultaLinhasPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
                              const plugboleto::RetornoPlugBoleto& retorno, const QString& arquivoImportado,
                              const plugboleto::OpcoesConsultaPlugBoleto& opcoes) {
     // The rows of an earlier consult give way to this one's.
-    excluirLinhas(c, retorno.sequencialRetorno);
+    retorno::ExcluiLinhasRetorno(c, retorno.sequencialRetorno);
     plugboleto::ConsultaRetornoPlugBoleto(c, cliente, retorno, opcoes);
     int linhas = 0;
     {

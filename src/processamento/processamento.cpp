@@ -241,10 +241,9 @@ std::optional<qint64> ProcessamentoRetorno::tipoBaixaBordero(const LinhaRetorno&
     return std::nullopt;
 }
 
-void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) {
-    const ParametrosEmpresa& p = parametros_;
+TituloProcessamento ProcessamentoRetorno::entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e) {
     // Whether the title was settled before this line.
-    const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
+    TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
     e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
     // What the line hands on as it is; amounts start at zero.
     e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
@@ -254,8 +253,13 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
     e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
     e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
-    e.INSERE_RECEBIMENTO_FATURA = 0;
     e.INSERE_INSTRUCAO_ABATIMENTO = 0;
+    return titulo;
+}
+
+void ProcessamentoRetorno::decidirLiquidacao(const LinhaRetorno& l, EntradasProcessaRetorno& e,
+                                             ItemLogRetorno& item) const {
+    const ParametrosEmpresa& p = parametros_;
     // The hold rule, else what the line's flags and the company's discount rule ask for.
     if (retida(l)) {
         e.INSERE_INSTRUCAO = e.INSERE_RECEBIMENTO = e.INSERE_INSTRUCAO_ABATIMENTO = e.LIQUIDACAO_PARCIAL =
@@ -274,6 +278,13 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     }
     // The log item's settlement mark (a title settled before records nothing; the loop corrects it).
     item.LIQUIDADO = p.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
+}
+
+void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) {
+    const ParametrosEmpresa& p = parametros_;
+    const TituloProcessamento titulo = entradasDaLinha(l, e);
+    e.INSERE_RECEBIMENTO_FATURA = 0;
+    decidirLiquidacao(l, e, item);
     item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
     // The internal instruction of the bank's occurrence, and the instruction's texts.
     const InstrucaoRetornada instrucao =
@@ -464,6 +475,8 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
             const EfeitosProcessaRetorno ef = qryProcessaRetorno.executar(e);
             const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
             if (!recebeu) item.LIQUIDADO = 0;
+            if (recebeu && e.BAIXADO == 0 && Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER).DATA_BAIXA.isValid())
+                ++parcial.titulosBaixados;
             log.inserirItem(idLog, item);
             if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
             ++totais_.processadas;
@@ -488,6 +501,7 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
         janela_.depoisDaLinha(i);
     }
     totais_.liquidadas = parcial.liquidadas;
+    totais_.titulosBaixados = parcial.titulosBaixados;
     totais_.movimentos = parcial.movimentos;
     totais_.recebimentos = parcial.recebimentos;
     totais_.instrucoes = parcial.instrucoes;
@@ -529,8 +543,8 @@ void ProcessamentoRetorno::arquivar() {
 
 void ProcessamentoRetorno::fecharComFalhas() {
     c_.rollback();
-    totais_.liquidadas = totais_.movimentos = totais_.recebimentos = totais_.instrucoes =
-        totais_.abatimentos = 0;
+    totais_.liquidadas = totais_.titulosBaixados = totais_.movimentos = totais_.recebimentos =
+        totais_.instrucoes = totais_.abatimentos = 0;
     totais_.desfecho = TotaisProcessamento::Desfecho::ComInconsistencias;
     dialogs().mensagemTitulada(texto::inconsistencias.arg(totais_.rejeitadas), alerta,
                                texto::tituloInconsistencias);

@@ -9,6 +9,7 @@
 // instructions and a log, all lines in one read-committed transaction.
 #include "processamento/log_retorno.h"
 #include "processamento/processamento_comando.h"
+#include "processamento/processamento_consultas.h"
 #include "processamento/processamento_linha.h"
 
 #include <QList>
@@ -58,7 +59,8 @@ struct TotaisProcessamento {
     int ignoradas = 0;   // excluded lines
     int rejeitadas = 0;  // failed lines
     // What the run left in the database (0 after a rollback).
-    int liquidadas = 0; // lines that recorded a receipt
+    int liquidadas = 0;      // log items marked LIQUIDADO (a partial receipt is one too)
+    int titulosBaixados = 0; // titles this run left with a settlement date
     int movimentos = 0;
     int recebimentos = 0; // title and invoice receipts
     int instrucoes = 0;
@@ -131,6 +133,11 @@ protected:
     // --- Shared pieces -------------------------------------------------------------------------------
     // The hold rule of a settling line.
     bool retida(const LinhaRetorno& l) const;
+    // What every line hands on as it is (amounts at zero), and its title as it was before the line.
+    processamento::TituloProcessamento entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e);
+    // What a settling line may record, by the hold rule and the company's discount rule, and the log
+    // item's reason and settlement mark. File and boleto-service lines decide it in this one step.
+    void decidirLiquidacao(const LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) const;
     // The settlement type of a title in a bordero (raises the bordero messages); nothing when the
     // bordero gives none (no row, or neither factoring nor bank).
     std::optional<qint64> tipoBaixaBordero(const LinhaRetorno& l, qint64 bordero);

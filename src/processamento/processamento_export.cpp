@@ -4,6 +4,7 @@
 #include "session/erros.h"
 #include "session/global_library.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 using namespace cobranca;
@@ -28,13 +29,33 @@ private:
     int passo_ = 1;
 };
 
+bool mesmoArquivo(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
 } // namespace
 
 void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_importado,
                                 CobrancaTotaisProcessamento* saida) {
     Conexao& c = DBXConnection();
     RetornoEmProcessamento retorno = RetornoEmProcessamento::ler(c, qint64(sequencial_retorno));
-    if (arquivo_importado) retorno.ArquivoImportado = QString::fromUtf8(arquivo_importado);
+    if (arquivo_importado) {
+        // Only the file the return's import read is stored in it and renamed: any other path (the
+        // installation's own database among them) is refused before anything runs.
+        const QString arquivo = QString::fromUtf8(arquivo_importado);
+        const auto log = LogRetorno(c, retorno.SEQUENCIAL_RETORNO).atual();
+        if (!log || log->ARQUIVO.isEmpty() || !mesmoArquivo(arquivo, log->ARQUIVO))
+            throw Erro(
+                QStringLiteral("O arquivo \"%1\" não é o arquivo importado no retorno %2 (%3); nada foi "
+                               "processado.")
+                    .arg(arquivo)
+                    .arg(retorno.SEQUENCIAL_RETORNO)
+                    .arg(log && !log->ARQUIVO.isEmpty() ? log->ARQUIVO
+                                                        : QStringLiteral("nenhum arquivo importado")));
+        retorno.ArquivoImportado = arquivo;
+    }
     JanelaConsole janela;
     TotaisProcessamento t;
     int desfecho = COBRANCA_NAO_PROCESSADO;
@@ -48,7 +69,7 @@ void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_i
         desfecho = COBRANCA_ABANDONADO;
     }
     if (!saida) return;
-    *saida = CobrancaTotaisProcessamento{desfecho,     t.linhas,      t.processadas,      t.ignoradas,
-                                         t.rejeitadas, t.liquidadas,  t.movimentos,       t.recebimentos,
-                                         t.instrucoes, t.abatimentos, t.arquivado ? 1 : 0};
+    *saida = CobrancaTotaisProcessamento{desfecho,     t.linhas,      t.processadas,       t.ignoradas,
+                                         t.rejeitadas, t.liquidadas,  t.movimentos,        t.recebimentos,
+                                         t.instrucoes, t.abatimentos, t.arquivado ? 1 : 0, t.titulosBaixados};
 }

@@ -13,12 +13,13 @@ typedef struct CobrancaTotaisProcessamento {
     int processadas;
     int ignoradas;
     int rejeitadas;
-    int liquidadas;
+    int liquidadas; // log items marked LIQUIDADO: settling lines, partial receipts included
     int movimentos;
     int recebimentos;
     int instrucoes;
     int abatimentos;
-    int arquivado; // 1 when the file was stored in the return and renamed to .BAK
+    int arquivado;       // 1 when the file was stored in the return and renamed to .BAK
+    int titulosBaixados; // titles the run left settled (with a settlement date)
 } CobrancaTotaisProcessamento;
 
 enum {

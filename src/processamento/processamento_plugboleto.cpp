@@ -5,6 +5,7 @@
 #include "processamento/processamento.h"
 #include "processamento/processamento_consultas.h"
 #include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/valor_recebimento.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 
@@ -30,36 +31,19 @@ protected:
     // In the run's transaction: the return is marked processed exactly when the run is committed.
     void antesDoCommit() override { MarcaRetornoPlugBoletoProcessado(c_, retorno_.SEQUENCIAL_RETORNO); }
 
-    void prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) override {
+    // The amounts are worked out again from the title before anything is decided or logged, so the log
+    // item shows what the receipt books.
+    void prepararValores(LinhaRetorno& l) override {
         if (l.SEQUENCIAL_TITULO_RECEBER > 0) recalcularValores(l);
-        const TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
-        e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
-        e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
-        e.NOSSO_NUMERO = textoOuNulo(l.NOSSO_NUMERO);
-        e.NOSSO_NUMERO_BCOCORRESPONDENTE = textoOuNulo(l.NOSSO_NUMERO_CORRESPONDENTE);
-        e.CONTA_ACRESCIMO1 = l.CONTA_ACRESCIMO1;
-        e.CONTA_DESCONTO1 = l.CONTA_DESCONTO1;
-        e.SEQUENCIAL_TITULO_RECEBER = l.SEQUENCIAL_TITULO_RECEBER;
-        e.VALOR_BRUTO = e.VALOR_PAGO = e.VALOR_DESCONTO = e.VALOR_ACRESCIMO = 0.0;
-        e.INSERE_INSTRUCAO_ABATIMENTO = 0;
-        if (retida(l)) {
-            e.INSERE_INSTRUCAO = e.INSERE_RECEBIMENTO = e.INSERE_INSTRUCAO_ABATIMENTO = e.LIQUIDACAO_PARCIAL =
-                0;
-            item.MOTIVO = l.VALOR_ACRESCIMO > 0 ? QStringLiteral("Titulo com acréscimo")
-                                                : QStringLiteral("Titulo com desconto");
-        } else {
-            e.INSERE_INSTRUCAO = l.EXECUTA_RET_INSTRUCAO;
-            e.INSERE_RECEBIMENTO = l.EXECUTA_MOV_BANCARIO;
-            e.INSERE_INSTRUCAO_ABATIMENTO = parametros_.descontoAbatimento() ? 1 : 0;
-            if (parametros_.descontoParcial() && l.VALOR_DESCONTO > 0) {
-                e.LIQUIDACAO_PARCIAL = 1;
-                item.MOTIVO = QStringLiteral("Liquidação Parcial");
-            } else {
-                e.LIQUIDACAO_PARCIAL = 0;
-            }
-        }
-        item.LIQUIDADO =
-            parametros_.descontoParcial() && l.VALOR_DESCONTO > 0 ? 0 : (*e.INSERE_RECEBIMENTO == 1 ? 1 : 0);
+    }
+    // The service's amounts settle as they are: no account rule for the value to settle.
+    ItemLogRetorno itemLog(const LinhaRetorno& l) const override {
+        return itemLogDaLinha(l, parametros_, false);
+    }
+
+    void prepararLinha(LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) override {
+        entradasDaLinha(l, e);
+        decidirLiquidacao(l, e, item);
         item.CARTEIRA_BANCO = l.CARTEIRA_TITULO;
 
         // An instruction the title already has only gets its date refreshed.
@@ -123,27 +107,18 @@ private:
         const double p = l.VALOR_PAGO;
         const double descontoTitulo = q.numero("DESCONTO");
         const QDate dataDesconto = paraData(q.valor("DATA_DESCONTO"));
-        double bruto = p, acrescimo = 0, desconto = 0;
-        if (p > v) {
-            bruto = v;
-            acrescimo = p - v;
-        } else if (dataDesconto.isValid() && l.DATA_MOVIMENTO <= dataDesconto && descontoTitulo > 0 &&
-                   q.numero("QTD_RECEBIMENTO") == 0) {
-            desconto = descontoTitulo / 100 * v;
-            bruto = p + desconto;
-        } else if (v > p && p != 0) {
-            desconto = v - p;
-            bruto = p + desconto;
-        }
+        const bool noPrazo =
+            dataDesconto.isValid() && l.DATA_MOVIMENTO <= dataDesconto && q.numero("QTD_RECEBIMENTO") == 0;
+        const retorno::DivisaoValorPago divisao = retorno::DivideValorPago(v, p, descontoTitulo, noPrazo);
         l.CONTA_ACRESCIMO1 = inteiro(q.valor("REC_ACRESCIMO1"));
         l.CONTA_DESCONTO1 = inteiro(q.valor("REC_DESCONTO1"));
         l.CODIGO_TIPO_BAIXA = inteiro(q.valor("CODIGO_TIPO_BAIXA"));
         l.CODIGO_HISTORICO = inteiro(q.valor("CODIGO_HISTORICO"));
         l.CODIGO_ESPECIE_MOVIMENTO = q.texto("CODIGO_ESPECIE_MOVIMENTO");
         l.VALOR_TITULO = v;
-        l.VALOR_DESCONTO = desconto;
-        l.VALOR_ACRESCIMO = acrescimo;
-        l.VALOR_BRUTO = bruto;
+        l.VALOR_DESCONTO = divisao.desconto;
+        l.VALOR_ACRESCIMO = divisao.acrescimo;
+        l.VALOR_BRUTO = divisao.bruto;
     }
 
     TF_ArquivoRetornoDetalhe localizador_{c_};

@@ -4,6 +4,7 @@
 
 #include "retorno/conversoes.h"
 #include "retorno/sql_retorno.h"
+#include "retorno/valor_recebimento.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -197,23 +198,15 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     if (SetarValorRecebimento && achouTitulo) {
         const double aberto = t.numero("VALOR");
         const double pago = ds.numero("VALOR_PAGO");
-        double desconto = 0, acrescimo = 0, bruto = pago;
-        if (pago > aberto) {
-            acrescimo = pago - aberto;
-            bruto = aberto;
-        } else if (dia(ds.data("DATA_MOVIMENTO")) <= dia(paraData(t["DATA_DESCONTO"])) &&
-                   t.numero("DESCONTO") > 0 && t.numero("QTD_RECEBIMENTO") == 0) {
-            desconto = aberto * t.numero("DESCONTO") / 100;
-            bruto = pago + desconto;
-        } else if (pago < aberto && pago != 0) {
-            desconto = aberto - pago;
-            bruto = aberto;
-        }
+        const bool noPrazo = dia(ds.data("DATA_MOVIMENTO")) <= dia(paraData(t["DATA_DESCONTO"])) &&
+                             t.numero("QTD_RECEBIMENTO") == 0;
+        const retorno::DivisaoValorPago d =
+            retorno::DivideValorPago(aberto, pago, t.numero("DESCONTO"), noPrazo);
         ds.setCampo("VALOR_TITULO", aberto);
-        ds.setCampo("VALOR_DESCONTO", desconto);
-        ds.setCampo("VALOR_ACRESCIMO", acrescimo);
+        ds.setCampo("VALOR_DESCONTO", d.desconto);
+        ds.setCampo("VALOR_ACRESCIMO", d.acrescimo);
         ds.setCampo("VALOR_PAGO", pago);
-        ds.setCampo("VALOR_BRUTO", bruto);
+        ds.setCampo("VALOR_BRUTO", d.bruto);
         ds.setCampo("VALOR_ABERTO", t["VALOR"]);
     }
     // 11.

@@ -23,6 +23,12 @@ public:
     using Erro::Erro;
 };
 
+// Another session holds the lock the statement needs, longer than the connection waits for it.
+class ErroBancoOcupado : public ErroBanco {
+public:
+    using ErroBanco::ErroBanco;
+};
+
 // The silent cancel: unwinds without a message of its own (the user has already been told).
 class Abort : public std::exception {
 public:

@@ -45,6 +45,8 @@ double ProximoSequencial(Conexao& c, const QString& sequencia) {
         q.exec();
         if (!q.next()) throw ErroBanco(QString());
         return q.valor(0).toDouble();
+    } catch (const ErroBancoOcupado&) {
+        throw;
     } catch (const Erro&) {
         throw Erro("Sequence " + nome + " não existe!");
     }

@@ -37,16 +37,23 @@ std::shared_ptr<Dialogs> instalarDialogs(std::shared_ptr<Dialogs> d) {
     return anterior;
 }
 
+QString linhasDeTerminal(QString texto) {
+    // The system's messages end their lines with a bare CR, which a terminal takes as "back to the
+    // start of this line" and overwrites the text.
+    return texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
 int DialogsConsole::mensagem(const QString& texto, int tipo) {
     const QString titulo = tituloDe(tipo);
     if (titulo.isEmpty()) return BotaoNenhum;
-    std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(texto));
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(linhasDeTerminal(texto)));
     if (tipo == confirmacao) return confirmar(QString(), titulo);
     return BotaoOk;
 }
 
 int DialogsConsole::confirmar(const QString& texto, const QString& titulo) {
-    if (!texto.isEmpty()) std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(texto));
+    if (!texto.isEmpty())
+        std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(linhasDeTerminal(texto)));
     const bool sim = qgetenv("COBRANCA_CONFIRMACAO").toLower() == "sim";
     std::fprintf(stderr, "  -> %s\n", sim ? "Sim" : "Não");
     return sim ? BotaoSim : BotaoNao;
@@ -55,7 +62,7 @@ int DialogsConsole::confirmar(const QString& texto, const QString& titulo) {
 int DialogsConsole::mensagemTitulada(const QString& texto, int tipo, const QString& titulo) {
     if (tituloDe(tipo).isEmpty()) return BotaoNenhum;
     if (tipo == confirmacao) return confirmar(texto, titulo);
-    std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(texto));
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(titulo), qUtf8Printable(linhasDeTerminal(texto)));
     return BotaoOk;
 }
 

@@ -42,6 +42,10 @@ Dialogs& dialogs();
 // Installs `d` and returns the previous one (tests restore it).
 std::shared_ptr<Dialogs> instalarDialogs(std::shared_ptr<Dialogs> d);
 
+// A message of the system as a terminal prints it: every line end (the system's bare CR included) a
+// new line.
+QString linhasDeTerminal(QString texto);
+
 // Prints to stderr; confirmations are answered by COBRANCA_CONFIRMACAO ("sim"/"nao", default "nao");
 // file dialogs return nothing. Used by the command line and whenever no window system is present.
 class DialogsConsole : public Dialogs {

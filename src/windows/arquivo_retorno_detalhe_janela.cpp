@@ -7,11 +7,11 @@
 #include "components/habilita_controles.h"
 #include "components/pesquisa_global7.h"
 #include "processamento/importa_componente.h"
+#include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
 #include "processamento/processamento.h"
 #include "retorno/conversoes.h"
 #include "retorno/despacho.h"
-#include "retorno/importacao.h"
 #include "retorno/sql_retorno.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
@@ -634,9 +634,7 @@ void TF_ArquivoRetornoDetalheJanela::B_ImportarArquivoClick() {
         return;
     }
     if (cdsRetorno.ativo() && !cdsRetorno.vazio() &&
-        frame.ExibeMensagem(QStringLiteral("Deseja realmente sobrepor os registros já carregados?\n\n"
-                                           "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!"),
-                            confirmacao) != BotaoSim)
+        !retorno::ConfirmaSobreposicao(frame.conexao(), reg().numero("SEQUENCIAL_RETORNO"), false))
         throw Abort();
 
     // Step 10 runs whatever happens: the progress hidden, the actions set again.
@@ -676,46 +674,40 @@ void TF_ArquivoRetornoDetalheJanela::B_ImportarArquivoClick() {
 }
 
 void TF_ArquivoRetornoDetalheJanela::ImportaRetornoRotinaBanco() {
-    Conexao& c = frame.conexao();
-    const qint64 retorno = reg().inteiro("SEQUENCIAL_RETORNO");
+    retorno::PedidoImportacao pedido;
+    pedido.arquivo = frame.ArquivoImportado;
+    pedido.janela = &frame;
+    retorno::ResumoImportacao resumo;
     try {
-        // The reader is found before the staged lines go: a bank without a reader keeps them.
-        const QString nome = retorno::nomeLeitorRetorno(frame);
-        const LeitorRetorno leitor = leitorRetorno(nome);
-        {
-            Consulta q(
-                c, "DELETE FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :sequencial_retorno");
-            q.bind("sequencial_retorno", retorno).exec();
-        }
-        frame.abrirRetorno();
-        frame.estatistica = {};
         ocupado_ = true;
         QCoreApplication::processEvents();
-        TF_ArquivoRetornoDetalhe* form = &frame;
         try {
-            leitor(&form);
+            resumo = retorno::importarRetorno(frame.conexao(), pedido);
         } catch (...) {
             ocupado_ = false;
             cdsRetorno.cancel();
             throw;
         }
         ocupado_ = false;
-        const bool linhas = !cdsRetorno.vazio() && !retornoProcessado();
-        B_ProcessarRetorno->setEnabled(linhas);
-        btnExcluir->setEnabled(linhas);
-        LogRetorno(c, retorno).registrarImportacao(frame.ArquivoImportado, cdsRetorno.rowCount());
-        // cdsLogAfterPost: the register row shows the new totals (display only).
-        reg().edit();
-        reg().setCampo("REGISTROS_IMPORTADOS", 0);
-        reg().setCampo("REGISTROS_REJEITADOS", 0);
-        reg().setCampo("TOTAL_REGISTROS", 0);
-        mostrarArquivoDoLog();
-        AtualizaDataBaixaTitulos();
-        dialogs().mensagem(QStringLiteral("Processo de Importação de títulos do Arquivo concluído!"),
-                           informacao);
     } catch (const ErroCarregandoDll&) {
         dialogs().mensagem(QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!"), erro);
+        return;
     }
+    const bool linhas = !cdsRetorno.vazio() && !retornoProcessado();
+    B_ProcessarRetorno->setEnabled(linhas);
+    btnExcluir->setEnabled(linhas);
+    if (resumo.nadaImportado) {
+        dialogs().mensagem(resumo.mensagem, alerta);
+        return;
+    }
+    // cdsLogAfterPost: the register row shows the new totals (display only).
+    reg().edit();
+    reg().setCampo("REGISTROS_IMPORTADOS", 0);
+    reg().setCampo("REGISTROS_REJEITADOS", 0);
+    reg().setCampo("TOTAL_REGISTROS", 0);
+    mostrarArquivoDoLog();
+    AtualizaDataBaixaTitulos();
+    dialogs().mensagem(QStringLiteral("Processo de Importação de títulos do Arquivo concluído!"), informacao);
 }
 
 void TF_ArquivoRetornoDetalheJanela::importarPeloComponente() {

@@ -2,6 +2,7 @@
 
 #include "plugboleto/cliente_plugboleto.h"
 #include "plugboleto/retorno_plugboleto.h"
+#include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "session/conexao.h"
@@ -35,8 +36,6 @@ namespace {
 namespace texto {
 const QString processado = QStringLiteral("Processado");
 const QString emProcessamento = QStringLiteral("Em Processamento");
-const QString sobrepor = QStringLiteral("Deseja realmente sobrepor os registros já carregados?\n\n"
-                                        "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!");
 const QString naoImportado = QStringLiteral("Arquivo de Retorno não foi Importado, Verifique!");
 const QString iniciado = QStringLiteral("Processo de Consulta de Títulos Iniciado... Aguarde!!");
 const QString concluido = QStringLiteral("Processo de Consulta de Títulos Concluido!");
@@ -233,7 +232,7 @@ void PainelRetornoPlugBoleto::importar() {
 
 void PainelRetornoPlugBoleto::B_ConsultaRetornoPlugBoletoClick() {
     if (CDS_RetornoPlugBoleto.ativo() && !CDS_RetornoPlugBoleto.vazio() &&
-        j_.frame.ExibeMensagem(texto::sobrepor, confirmacao) != BotaoSim)
+        !retorno::ConfirmaSobreposicao(j_.frame.conexao(), double(retorno()), false))
         throw Abort();
     if (token().isEmpty()) {
         dialogs().mensagem(texto::naoImportado, alerta);

@@ -133,9 +133,69 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
         const QString ultima = s.out.trimmed().section('\n', -1);
         const QJsonObject totais = QJsonDocument::fromJson(ultima.toUtf8()).object();
-        EXPECT_EQ(totais["liquidadas"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(totais["itens_liquidados"].toInt(), 5) << qPrintable(s.out);
+        EXPECT_EQ(totais["titulos_baixados"].toInt(), 5);
         EXPECT_EQ(totais["recebimentos"].toInt(), 5);
     }
+}
+
+// Bad files through `retorno importar`: each a JSON error with its exit code, no return left behind for
+// the account; and `retorno processar --arquivo` takes only the file the import read.
+TEST_F(Host, ArquivosRuinsNaLinhaDeComando) {
+    ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "20"}).codigo, 0);
+    auto escrever = [&](const QString& nome, const QByteArray& bytes) {
+        QFile f(dir.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QByteArray tipo7 = QByteArray(1, '7') + QByteArray(399, ' ') + "\r\n";
+    const struct {
+        const char* nome;
+        QString arquivo;
+        int codigo;
+        const char* mensagem;
+    } casos[] = {
+        {"vazio", escrever("CB010101.RET", {}), 5, "Nenhum título foi importado"},
+        {"outro tipo de registro", escrever("CB010102.RET", tipo7 + tipo7), 5, "Nenhum título foi importado"},
+        {"nome fora do padrão", escrever("XX010103.RET", tipo7), 1, "Nome do arquivo fora do padrão"},
+        {"não existe", dir.filePath("CB010104.RET"), 1, "Não foi possível ler o arquivo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Saida s = rodar({"retorno", "importar", "--conta", "1", "--arquivo", c.arquivo, "--json"});
+        EXPECT_EQ(s.codigo, c.codigo) << qPrintable(s.err);
+        const QJsonObject erro = QJsonDocument::fromJson(s.out.toUtf8()).object()["erro"].toObject();
+        EXPECT_EQ(erro["codigo"].toInt(), c.codigo) << qPrintable(s.out);
+        EXPECT_TRUE(erro["mensagem"].toString().startsWith(QString::fromUtf8(c.mensagem)))
+            << qPrintable(s.out);
+        // The return made for the account went again.
+        EXPECT_FALSE(erro.contains("retorno")) << qPrintable(s.out);
+        // On a terminal the system's CR is a new line.
+        EXPECT_FALSE(s.err.contains('\r'));
+    }
+
+    // A good file, then processing with another file named: refused, nothing renamed.
+    const QString bom = dir.filePath("CB010105.RET");
+    ASSERT_EQ(rodar({"retorno", "exemplo", "--conta", "1", "--titulos", "3", "--saida", bom}).codigo, 0);
+    Saida s = rodar({"retorno", "importar", "--conta", "1", "--arquivo", bom, "--silencioso", "--json"});
+    ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+    const QString retorno =
+        QString::number(QJsonDocument::fromJson(s.out.toUtf8()).object()["retorno"].toInt());
+    const QString outro = escrever("CB010106.RET", tipo7);
+    s = rodar({"retorno", "processar", "--retorno", retorno, "--sim", "--arquivo", outro, "--json"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(s.out.toUtf8())
+                    .object()["erro"]
+                    .toObject()["mensagem"]
+                    .toString()
+                    .contains("não é o arquivo importado"))
+        << qPrintable(s.out);
+    EXPECT_TRUE(QFileInfo::exists(outro));
+    s = rodar({"retorno", "processar", "--retorno", retorno, "--sim", "--arquivo", bom, "--json"});
+    EXPECT_EQ(s.codigo, 0) << qPrintable(s.err);
+    EXPECT_FALSE(QFileInfo::exists(bom));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("CB010105.BAK")));
 }
 
 } // namespace

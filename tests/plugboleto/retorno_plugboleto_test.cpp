@@ -89,6 +89,13 @@ protected:
             inserir(c, "NORVA_FIN.INSTRUCAO_COBRANCA",
                     {{"CODIGO_INSTRUCAO_COBRANCA", codigo},
                      {"OCORRENCIA_PLUGBOLETO", pb ? QVariant(pb) : nulo()}});
+        // The settlement settles the title at the bank.
+        inserir(c, "NORVA_FIN.INSTRUCAO_BANCO",
+                {{"ID_INSTRUCAO_BANCO", 1},
+                 {"CODIGO_INSTRUCAO_COBRANCA", 52},
+                 {"CODIGO_BANCO", kBanco},
+                 {"CODIGO_INSTRUCAO", 6},
+                 {"LIQUIDA_TITULO", 1}});
         for (const int r : {kRetorno, kOutroRetorno})
             inserir(c, "NORVA_FIN.RETORNO",
                     {{"SEQUENCIAL_RETORNO", r},
@@ -331,7 +338,8 @@ TEST_P(RetornoPlugBoletoTeste, ABillWithMovementsGivesALineEachAndSetsTheTitlesE
         EXPECT_EQ(dia(x, "DATA_MOVIMENTO"), movimentos[i]);
         EXPECT_EQ(txt(x, "CONCILIADO"), "S");
         EXPECT_EQ(x.value("SEQUENCIAL_TITULO_RECEBER").toInt(), 2);
-        EXPECT_EQ(x.value("EXECUTA_MOV_BANCARIO").toInt(), 1);
+        // Only the settlement books the payment.
+        EXPECT_EQ(x.value("EXECUTA_MOV_BANCARIO").toInt(), i == 1 ? 1 : 0);
         EXPECT_DOUBLE_EQ(num(x, "VALOR_PAGO"), 100.70);
         EXPECT_DOUBLE_EQ(num(x, "VALOR_TITULO"), 100.00);
         EXPECT_DOUBLE_EQ(num(x, "VALOR_DESPESA"), 3.40);

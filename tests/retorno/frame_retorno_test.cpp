@@ -216,11 +216,15 @@ TEST_P(FrameRetorno, DivisaoDoValorPago) {
         {TituloSimples, 105, QDate(2024, 3, 15), 0, 5, 100},
         {TituloSimples, 0, QDate(2024, 3, 15), 0, 0, 0},
         {TituloSimples, 100, QDate(2024, 3, 15), 0, 0, 100},
-        // 10 % until 20/03/2024, no receipt yet.
+        // 10 % until 20/03/2024, no receipt yet: granted only to a payer who paid less than the open
+        // value and something, never beyond the open value.
         {TituloDesconto, 90, QDate(2024, 3, 20), 10, 0, 100},
-        {TituloDesconto, 92, QDate(2024, 3, 19), 10, 0, 102},
+        {TituloDesconto, 95, QDate(2024, 3, 19), 5, 0, 100},
+        {TituloDesconto, 85, QDate(2024, 3, 19), 10, 0, 95},
+        {TituloDesconto, 100, QDate(2024, 3, 19), 0, 0, 100},
+        {TituloDesconto, 0, QDate(2024, 3, 19), 0, 0, 0},
         {TituloDesconto, 92, QDate(2024, 3, 21), 8, 0, 100},
-        {TituloDesconto, 92, QDate(), 10, 0, 102},
+        {TituloDesconto, 92, QDate(), 8, 0, 100},
     };
     auto f = frame();
     for (const Caso& c : casos) {

@@ -4,7 +4,7 @@
 #include "db/nosso_numero.h"
 #include "fixture_retorno.h"
 #include "retorno/despacho.h"
-#include "retorno/importacao.h"
+#include "processamento/importacao.h"
 #include "session/consulta.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,7 @@
 #pragma once
-// A return import without the window: the register row, the reader of the bank or account, the
-// replacement of the staged lines, the reader run, and what came of it.
+// The one import of a return file, for the detail window and the command line: the register row, the
+// reader of the bank or account, the checks, the replacement of the staged lines, the reader run, the
+// import entry of the return's log, and what came of it.
 #include "retorno/arquivo_retorno_detalhe.h"
 
 #include <QString>
@@ -21,6 +22,10 @@ struct PedidoImportacao {
     bool somenteConsulta = false;
     ProgressoImportacao* progresso = nullptr;
     std::function<void(int linha, const QString& observacao)> observacao;
+    // The detail window's frame: the import reads into its staging dataset (which the grid shows) with
+    // its register row, layout and bank as the window set them; the window has already asked whether to
+    // replace the staged lines and chosen the path by the account's kind.
+    TF_ArquivoRetornoDetalhe* janela = nullptr;
 };
 
 struct ResumoImportacao {
@@ -29,6 +34,10 @@ struct ResumoImportacao {
     int linhasArquivo = 0;
     EstatisticaImportacao estatistica;
     bool recusado = false; // the user kept the staged lines
+    // The reader staged no line (empty file, no detail of the layout's type, a layout the reader does
+    // not read): the lines staged before stay, and `mensagem` says so.
+    bool nadaImportado = false;
+    QString mensagem;
     // A return of a boleto-service account: the protocol the service gave the file, and how many of
     // the staged lines it matched to registered bills (the others are not conciliated).
     bool servicoBoleto = false;
@@ -38,6 +47,12 @@ struct ResumoImportacao {
 };
 
 ResumoImportacao importarRetorno(Conexao& conexao, const PedidoImportacao& pedido);
+
+// The question before the staged lines of a return are replaced: true when there are none, when
+// `substituir` says so, or when the user answers Yes.
+bool ConfirmaSobreposicao(Conexao& c, double sequencialRetorno, bool substituir);
+// Removes every staged line of the return.
+void ExcluiLinhasRetorno(Conexao& c, double sequencialRetorno);
 
 // The return an import works on, as the register row gives it.
 struct RetornoImportado {
