@@ -234,7 +234,7 @@ void TnvPesquisa::setActive(bool ativo) {
 bool TnvPesquisa::eventFilter(QObject* o, QEvent* e) {
     // A box being destroyed (its window closing) loses the focus too, but is no longer a line edit by
     // then: there is nothing to check, and calling into it would touch a half-destroyed object.
-    if (o == MorviqueOptions.Return && qobject_cast<QLineEdit*>(o)) {
+    if (qobject_cast<QLineEdit*>(o) && o == MorviqueOptions.Return) {
         if (e->type() == QEvent::FocusOut) {
             const auto motivo = static_cast<QFocusEvent*>(e)->reason();
             if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
