@@ -4,9 +4,9 @@
 #include "comandos.h"
 
 #include "plugboleto/configuracao_plugboleto.h"
-#include "simulado/servico_simulado.h"
 #include "session/configuracao.h"
 #include "session/erros.h"
+#include "simulado/servico_simulado.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -135,13 +135,15 @@ void TnvDataControl::FirstFucus() {
 
 bool TnvDataControl::eventFilter(QObject* o, QEvent* e) {
     // Esc would only hide the dialog; it closes it, so the question below is asked.
-    if (o == form_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    // The event's type first: comparing with form_ casts it, which is not allowed while it is being
+    // destroyed (its children's events arrive then).
+    if (e->type() == QEvent::KeyPress && o == form_ && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         form_->close();
         return true;
     }
     // Text still in the focused box counts as a change to ask about.
-    if (o == form_ && e->type() == QEvent::Close) confirmarEditorEmFoco(form_);
-    if (o == form_ && e->type() == QEvent::Close && editando(MainTable)) {
+    if (e->type() == QEvent::Close && o == form_) confirmarEditorEmFoco(form_);
+    if (e->type() == QEvent::Close && o == form_ && editando(MainTable)) {
         bool manter = false;
         protegido([&] {
             switch (dialogs().confirmarCancelavel(QStringLiteral("Deseja gravar os dados alterados ?"))) {

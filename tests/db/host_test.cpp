@@ -150,14 +150,21 @@ TEST_F(Host, ArquivosRuinsNaLinhaDeComando) {
         return f.fileName();
     };
     const QByteArray tipo7 = QByteArray(1, '7') + QByteArray(399, ' ') + "\r\n";
+    // A Bradesco return header: record 0, "2RETORNO", the bank at 77–79.
+    QByteArray cabecalho = QByteArray("02RETORNO") + QByteArray(391, ' ');
+    cabecalho.replace(76, 3, "237");
+    cabecalho += "\r\n";
     const struct {
         const char* nome;
         QString arquivo;
         int codigo;
         const char* mensagem;
     } casos[] = {
-        {"vazio", escrever("CB010101.RET", {}), 5, "Nenhum título foi importado"},
-        {"outro tipo de registro", escrever("CB010102.RET", tipo7 + tipo7), 5, "Nenhum título foi importado"},
+        {"vazio", escrever("CB010101.RET", {}), 1, "Arquivo não é um retorno do Banco Bradesco."},
+        {"sem cabeçalho", escrever("CB010105.RET", tipo7 + tipo7), 1,
+         "Arquivo não é um retorno do Banco Bradesco."},
+        {"outro tipo de registro", escrever("CB010102.RET", cabecalho + tipo7 + tipo7), 5,
+         "Nenhum título foi importado"},
         {"nome fora do padrão", escrever("XX010103.RET", tipo7), 1, "Nome do arquivo fora do padrão"},
         {"não existe", dir.filePath("CB010104.RET"), 1, "Não foi possível ler o arquivo"},
     };

@@ -1,7 +1,7 @@
 // Reading the service's JSON: members as text, comma money, day/month/year dates, escapes, accents.
 #include "plugboleto/membros_plugboleto.h"
-#include "simulado/servico_simulado.h"
 #include "session/erros.h"
+#include "simulado/servico_simulado.h"
 
 #include <gtest/gtest.h>
 

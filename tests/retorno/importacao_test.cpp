@@ -33,19 +33,20 @@ QString linha240() {
 }
 
 const Caso kCasos[] = {
-    {"arquivo vazio", "CB1.RET", [] { return QStringList(); }, Desfecho::NadaImportado,
-     "Nenhum título foi importado do arquivo \"CB1.RET\".\nVerifique se é um arquivo retorno do banco 237 no "
-     "layout CNAB 400."},
+    {"arquivo vazio", "CB1.RET", [] { return QStringList(); }, Desfecho::Recusado,
+     "Arquivo não é um retorno do Banco Bradesco.\rO arquivo está vazio."},
     {"nenhum detalhe do tipo do layout", "CB2.RET",
      [] {
          return QStringList{cabecalhoBradesco(), QString(Linha400(u'7')), trailer(3)};
      },
-     Desfecho::NadaImportado, "Nenhum título foi importado"},
+     Desfecho::NadaImportado,
+     "Nenhum título foi importado do arquivo \"CB2.RET\".\nVerifique se é um arquivo retorno do banco 237 no "
+     "layout CNAB 400."},
     {"CNAB 240 pelo leitor de CNAB 400", "CB3.RET",
      [] {
          return QStringList{linha240(), linha240(), linha240()};
      },
-     Desfecho::NadaImportado, "Nenhum título foi importado"},
+     Desfecho::Recusado, "Arquivo não é um retorno do Banco Bradesco."},
     {"nome fora do padrão do banco", "XX4.RET", [] { return QStringList{DetalheBradesco().linha()}; },
      Desfecho::Recusado, "Nome do arquivo fora do padrão para o Banco Bradesco."},
     {"arquivo que não existe", nullptr, nullptr, Desfecho::Erro, "Não foi possível ler o arquivo"},
@@ -67,7 +68,8 @@ TEST_P(ImportacaoRetorno, ArquivosRuinsNaoApagamAsLinhasEDizemPorque) {
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
         executar("DELETE FROM NORVA_FIN.LOG_RETORNO");
         auto f = frame();
-        f->ArquivoImportado = arquivo("CB0.RET", {DetalheBradesco().linha(), DetalheBradesco().linha()});
+        f->ArquivoImportado =
+            arquivo("CB0.RET", {cabecalhoBradesco(), DetalheBradesco().linha(), DetalheBradesco().linha()});
         retorno::PedidoImportacao antes;
         antes.janela = f.get();
         antes.arquivo = f->ArquivoImportado;
