@@ -51,6 +51,10 @@ QString cabecalhoInvalido(const DescritorLeitor& d, const QString& cabecalho) {
 QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo) {
     QString linha, cabecalho, recusa;
     int numero = 0;
+    // A detail cut short (a file copied or sent in part) would be staged with its last fields blank, and
+    // still settle its title.
+    int ultimaPosicao = 0;
+    for (const Campo& c : d.campos) ultimaPosicao = std::max(ultimaPosicao, c.ate);
     bool fim = false;
     while (arquivo.lerLinha(linha)) {
         ++numero;
@@ -70,6 +74,14 @@ QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo) {
                 .arg(numero)
                 .arg(p);
         }
+        if (recusa.isEmpty() && numero > 1 && !linha.isEmpty() && d.tiposDetalhe.contains(linha[0]) &&
+            linha.size() < ultimaPosicao)
+            recusa =
+                QStringLiteral("A linha %1 tem %2 caracteres e o detalhe vai até a posição %3: o arquivo "
+                               "pode estar incompleto.")
+                    .arg(numero)
+                    .arg(linha.size())
+                    .arg(ultimaPosicao);
     }
     if (numero == 0) return QStringLiteral("O arquivo está vazio.");
     return recusa;

@@ -169,6 +169,9 @@ TEST_P(LeitoresTabela, ArquivoQueNaoEhRetornoDoBancoEhRecusado) {
          {cabecalhoBradesco(), detalhe, QStringLiteral("\x1A"), trailer(4)},
          u"A linha 3 tem caracteres de controle ou binários (posição 1)."},
         {"vazio", {}, u"O arquivo está vazio."},
+        {"cortado no meio de um detalhe",
+         {cabecalhoBradesco(), detalhe, detalhe.left(294)},
+         u"A linha 3 tem 294 caracteres e o detalhe vai até a posição 400: o arquivo pode estar incompleto."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

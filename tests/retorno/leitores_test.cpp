@@ -3,8 +3,8 @@
 #include "db/instalador.h"
 #include "db/nosso_numero.h"
 #include "fixture_retorno.h"
-#include "retorno/despacho.h"
 #include "processamento/importacao.h"
+#include "retorno/despacho.h"
 #include "session/consulta.h"
 
 #include <QRandomGenerator>
@@ -277,9 +277,9 @@ TEST_P(LeitoresRetorno, ArquivoBancoDoBrasil) {
     EXPECT_TRUE(dialogos->exibidas.isEmpty());
 }
 
-// Files no bank would send: nothing may crash; what is not a return is refused before anything is staged;
-// in a return, lines that are not details are skipped and the details that are there are staged with
-// whatever their fields give.
+// Files no bank would send: nothing may crash; what is not a return, or a return with a detail cut short,
+// is refused before anything is staged; in a return, lines that are not details are skipped and the details
+// that are there are staged with whatever their fields give.
 TEST_P(LeitoresRetorno, EntradasRuins) {
     DetalheBradesco valido;
     DetalheBradesco letras;
@@ -302,7 +302,8 @@ TEST_P(LeitoresRetorno, EntradasRuins) {
         {"so cabecalho", paraBytes({cabecalhoBradesco("190324")}), 0},
         {"sem trailer e sem fim", paraBytes({cab, valido.linha()}, "\n", false), 1},
         {"linhas curtas e longas",
-         paraBytes({cab, valido.linha().left(120), valido.linha() + QString(300, u'9'), "1", ""}), 3},
+         paraBytes({cab, valido.linha().left(120), valido.linha() + QString(300, u'9'), "1", ""}), -1},
+        {"linhas longas", paraBytes({cab, valido.linha() + QString(300, u'9'), "9", ""}), 1},
         {"campos sem numeros", paraBytes({cab, l}), 1},
         {"so LF", paraBytes({cab, valido.linha(), valido.linha()}, "\n"), 2},
     };
