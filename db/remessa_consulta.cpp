@@ -840,7 +840,8 @@ ContaRemessa lerContaRemessa(Conexao& c, int conta) {
     Consulta q(
         c,
         "SELECT cc.SEQUENCIAL_CONTA_CORRENTE, cc.CODIGO_EMPRESA, ag.CODIGO_BANCO,"
-        " COALESCE(cc.REMESSA_COBRANCA_ELETRONICA, b.REMESSA_COBRANCA_ELETRONICA),"
+        // A blank writer on the account is no writer: the bank's holds.
+        " COALESCE(NULLIF(TRIM(cc.REMESSA_COBRANCA_ELETRONICA), ''), b.REMESSA_COBRANCA_ELETRONICA),"
         " COALESCE(cc.PREFIXO_REMESSA, b.PREFIXO_REMESSA), COALESCE(cc.EXTENSAO_REMESSA, b.EXTENSAO_REMESSA),"
         " p.DIRETORIO_REMESSA, cc.ULTIMA_REMESSA"
         " FROM NORVA_FIN.CONTA_CORRENTE cc"

@@ -232,6 +232,20 @@ TEST_P(RemessaDoBanco, NovaRemessaComOsTitulosEmAberto) {
     EXPECT_THROW(db::lerContaRemessa(*con, 999), Erro);
 }
 
+// The account's writer when it has one, else its bank's: a blank one is none.
+TEST_P(RemessaDoBanco, EscritorEmBrancoDaContaFicaComODoBanco) {
+    for (const char* valor : {"", "   "}) {
+        Consulta u(*con, "UPDATE NORVA_FIN.CONTA_CORRENTE SET REMESSA_COBRANCA_ELETRONICA = :v"
+                         " WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+        u.bind("v", QString::fromLatin1(valor)).exec();
+        EXPECT_EQ(db::lerContaRemessa(*con, 1).escritor, "ex_gera_remessa_cobranca_bradesco") << valor;
+    }
+    Consulta u(*con, "UPDATE NORVA_FIN.CONTA_CORRENTE SET REMESSA_COBRANCA_ELETRONICA = 'BRADESCO_SACADOR'"
+                     " WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+    u.exec();
+    EXPECT_EQ(db::lerContaRemessa(*con, 1).escritor, "BRADESCO_SACADOR");
+}
+
 INSTANCIAR_MOTORES(RemessaDoBanco);
 
 } // namespace
