@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSqlQuery>
 #include <cmath>
@@ -236,8 +237,8 @@ QString sqlLinhas(const Dialeto& d) {
 // The light pass: what the totals of the job need, from the same rows.
 QString sqlTotais() {
     return QStringLiteral(
-        "SELECT it.CODIGO_INSTRUCAO_COBRANCA, t.SEQUENCIAL_TITULO_RECEBER, t.VALOR, ca.TIPO_COBRANCA"
-        " FROM NORVA_FIN.INSTRUCAO_TITULO it"
+        "SELECT it.CODIGO_INSTRUCAO_COBRANCA, t.SEQUENCIAL_TITULO_RECEBER, t.VALOR, ca.TIPO_COBRANCA,"
+        " t.NUMERO_TITULO FROM NORVA_FIN.INSTRUCAO_TITULO it"
         " JOIN NORVA_FIN.REMESSA r ON r.SEQUENCIAL_REMESSA = it.SEQUENCIAL_REMESSA"
         " JOIN NORVA_FIN.INSTRUCAO_COBRANCA ic ON ic.CODIGO_INSTRUCAO_COBRANCA = it.CODIGO_INSTRUCAO_COBRANCA"
         " JOIN NORVA_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = it.SEQUENCIAL_TITULO_RECEBER"
@@ -716,7 +717,12 @@ QStringView RemessaCnab400::texto(int coluna) const {
     if (eof() || coluna < 0 || coluna >= int(std::size(kColunas))) return {};
     if (!d_->feitos[size_t(coluna)]) {
         const Linha l{d_->atual, d_->remessa, d_->indice};
-        d_->valores[size_t(coluna)] = kColunas[coluna].formato(l);
+        QString v = kColunas[coluna].formato(l);
+        // A line break or a tab typed into a name or an address would split the bank's record: every
+        // control character goes out as a blank.
+        for (QChar& ch : v)
+            if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F)) ch = u' ';
+        d_->valores[size_t(coluna)] = std::move(v);
         d_->feitos[size_t(coluna)] = true;
     }
     return d_->valores[size_t(coluna)];
@@ -778,6 +784,14 @@ void RemessaCnab400::abrir(Conexao& c, int codigoBanco, qint64 sequencialRemessa
             if (d.naoGera.contains(instrucao)) continue;
             const qint64 titulo = q.valor(1).toLongLong();
             const double valor = q.valor(2).toDouble();
+            // Banks take amounts without a sign: a negative one would go out as a positive amount.
+            if (valor < 0)
+                throw Erro(
+                    QStringLiteral("O título %1 (sequencial %2) tem valor negativo (%3): a remessa não "
+                                   "foi gerada.")
+                        .arg(q.valor(4).toString().trimmed())
+                        .arg(titulo)
+                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2)));
             const int tipo = int(std::clamp<qint64>(q.valor(3).toLongLong(), 0, 4));
             const bool abatimento = instrucao == remessa.instrucaoAbatimento;
             ++remessa.linhas;

@@ -246,6 +246,35 @@ TEST_P(RemessaDoBanco, EscritorEmBrancoDaContaFicaComODoBanco) {
     EXPECT_EQ(db::lerContaRemessa(*con, 1).escritor, "BRADESCO_SACADOR");
 }
 
+// What a payer's text or a title's amount could do to the bank's file: control characters go out as
+// blanks (a line break would split the record); a negative amount refuses the job, naming the title.
+TEST_P(RemessaDoBanco, TextosComControlesEValorNegativo) {
+    const db::ContaRemessa conta = db::lerContaRemessa(*con, 1);
+    int linhas = 0;
+    const qint64 remessa = db::prepararRemessa(*con, conta, &linhas);
+    ASSERT_GT(linhas, 0);
+    const QString nome = QStringLiteral("JOSE\r\nDA\tSILVA\x01\x7f\u0085FIM");
+    Consulta u(*con, "UPDATE NORVA_FIN.CLIENTE SET RAZAO_SOCIAL = :nome");
+    u.bind("nome", nome).exec();
+    db::RemessaCnab400 d;
+    d.abrir(*con, 237, remessa);
+    EXPECT_EQ(texto(d, "RAZAO_SOCIAL_CLIENTE"), "JOSE  DA SILVA   FIM");
+
+    Consulta v(*con, "UPDATE NORVA_FIN.TITULO_RECEBER SET VALOR = -150.75 WHERE SEQUENCIAL_TITULO_RECEBER ="
+                     " (SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM NORVA_FIN.INSTRUCAO_TITULO"
+                     " WHERE SEQUENCIAL_REMESSA = :remessa)");
+    v.bind("remessa", remessa).exec();
+    db::RemessaCnab400 negativa;
+    try {
+        negativa.abrir(*con, 237, remessa);
+        ADD_FAILURE() << "gerou com valor negativo";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(
+            e.mensagem().contains(QStringLiteral("tem valor negativo (-150,75): a remessa não foi gerada.")))
+            << e.mensagem().toStdString();
+    }
+}
+
 INSTANCIAR_MOTORES(RemessaDoBanco);
 
 } // namespace
