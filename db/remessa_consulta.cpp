@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace cobranca::db {
@@ -720,8 +721,13 @@ QStringView RemessaCnab400::texto(int coluna) const {
         QString v = kColunas[coluna].formato(l);
         // A line break or a tab typed into a name or an address would split the bank's record: every
         // control character goes out as a blank.
-        for (QChar& ch : v)
-            if (ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F)) ch = u' ';
+        // (Only a text that has one is touched: a null column must stay null.)
+        const auto controle = [](QChar ch) {
+            return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F);
+        };
+        if (std::any_of(v.cbegin(), v.cend(), controle))
+            for (QChar& ch : v)
+                if (controle(ch)) ch = u' ';
         d_->valores[size_t(coluna)] = std::move(v);
         d_->feitos[size_t(coluna)] = true;
     }
