@@ -722,12 +722,9 @@ QStringView RemessaCnab400::texto(int coluna) const {
         // A line break or a tab typed into a name or an address would split the bank's record: every
         // control character goes out as a blank.
         // (Only a text that has one is touched: a null column must stay null.)
-        const auto controle = [](QChar ch) {
-            return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F);
-        };
-        if (std::any_of(v.cbegin(), v.cend(), controle))
+        if (std::any_of(v.cbegin(), v.cend(), caractereDeControle))
             for (QChar& ch : v)
-                if (controle(ch)) ch = u' ';
+                if (caractereDeControle(ch)) ch = u' ';
         d_->valores[size_t(coluna)] = std::move(v);
         d_->feitos[size_t(coluna)] = true;
     }

@@ -117,12 +117,10 @@ int executar(const QStringList& args) {
         return 1;
     }
     // Stored in any letter case, as the library's own look-up takes it; the export is found by its name.
-    const QLatin1StringView prefixo("ex_gera_remessa_cobranca_");
-    if (escritor.startsWith(prefixo, Qt::CaseInsensitive)) escritor.remove(0, prefixo.size());
-    for (const cobranca::remessa::EscritorCatalogo& e : cobranca::remessa::catalogoRemessa())
-        if (escritor.compare(QLatin1StringView(e.variante), Qt::CaseInsensitive) == 0)
-            escritor = QLatin1StringView(e.variante);
-    escritor.prepend(prefixo);
+    if (const cobranca::remessa::EscritorCatalogo* e = cobranca::remessa::escritorPorNome(escritor))
+        escritor = QLatin1StringView(e->variante);
+    if (!escritor.startsWith(QLatin1StringView("ex_gera_remessa_cobranca_"), Qt::CaseInsensitive))
+        escritor.prepend(QLatin1StringView("ex_gera_remessa_cobranca_"));
     auto gerar = reinterpret_cast<EscritorRemessa_t>(exportacao(escritor.toLatin1().constData()));
 
     QString saida = opcao(args, "--saida");

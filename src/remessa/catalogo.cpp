@@ -144,14 +144,18 @@ const EscritorCatalogo* linhaCatalogo(QStringView variante) {
     return nullptr;
 }
 
-EscritorRemessa_t escritorRemessa(QStringView nome) {
+const EscritorCatalogo* escritorPorNome(QStringView nome) {
     const QStringView n = nome.trimmed();
     const QLatin1StringView prefixo("ex_gera_remessa_cobranca_");
     const QStringView variante = n.startsWith(prefixo, Qt::CaseInsensitive) ? n.sliced(prefixo.size()) : n;
     for (const EscritorCatalogo& e : kCatalogo)
-        if (e.funcao && variante.compare(QLatin1StringView(e.variante), Qt::CaseInsensitive) == 0)
-            return e.funcao;
+        if (e.funcao && variante.compare(QLatin1StringView(e.variante), Qt::CaseInsensitive) == 0) return &e;
     return nullptr;
+}
+
+EscritorRemessa_t escritorRemessa(QStringView nome) {
+    const EscritorCatalogo* e = escritorPorNome(nome);
+    return e ? e->funcao : nullptr;
 }
 
 } // namespace cobranca::remessa

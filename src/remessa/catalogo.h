@@ -44,8 +44,10 @@ struct EscritorCatalogo {
 std::span<const EscritorCatalogo> catalogoRemessa();
 // A writer's row by variant name (exact); null when the catalogue has none.
 const EscritorCatalogo* linhaCatalogo(QStringView variante);
-// A built writer by variant or export name, without regard to case or surrounding spaces; null when
-// there is none.
+// A built writer's row by variant or export name, without regard to case or surrounding spaces; null
+// when there is none.
+const EscritorCatalogo* escritorPorNome(QStringView nome);
+// The same writer's function.
 EscritorRemessa_t escritorRemessa(QStringView nome);
 
 } // namespace cobranca::remessa

@@ -4,6 +4,7 @@
 #include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/leitor_cnab400.h"
+#include "text/campos.h"
 
 #include <algorithm>
 
@@ -11,12 +12,10 @@ namespace cobranca::retorno {
 
 namespace {
 
-// C0 and C1 controls, and DEL: what a text record never holds.
+// The first control character of a line (1-based), 0 when there is none.
 qsizetype posicaoDeControle(const QString& linha) {
-    for (qsizetype i = 0; i < linha.size(); ++i) {
-        const char16_t c = linha[i].unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return i + 1;
-    }
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        if (caractereDeControle(linha[i])) return i + 1;
     return 0;
 }
 

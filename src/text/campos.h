@@ -28,6 +28,10 @@ inline char16_t maiusculaAZ(char16_t c) {
 }
 
 QString SomenteNumeros(QStringView texto);
+// C0 and C1 control characters and DEL: what a record of a bank file never holds as text.
+inline bool caractereDeControle(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
 
 // A number written the comma way ("1.234,56"): dots are thousands separators and are dropped, a comma is
 // the decimal separator. The installations this reads from all use the comma, so the routine reads that
