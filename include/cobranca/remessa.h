@@ -121,7 +121,18 @@ private:
     X(itau_jan00)                                                                                            \
     X(itau_jan00Evolut)                                                                                      \
     X(ubspactual)                                                                                            \
-    X(itau)
+    X(itau)                                                                                                  \
+    X(santander)                                                                                             \
+    X(santanderV2_0)                                                                                         \
+    X(banespa)                                                                                               \
+    X(safra)                                                                                                 \
+    X(safrav1)                                                                                               \
+    X(safrav2)                                                                                               \
+    X(safrav3)                                                                                               \
+    X(daycoval)                                                                                              \
+    X(daycovalv1)                                                                                            \
+    X(daycoval_102018)                                                                                       \
+    X(daycovalv2)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 
