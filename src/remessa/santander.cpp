@@ -23,7 +23,9 @@ QString contaCorrente(QStringView conta, Contexto&) {
 }
 
 QString agenciaComDigito(QStringView, Contexto& c) {
-    return c.texto("PREFIXO_AGENCIA").toString() + c.texto("DIGITO_AGENCIA");
+    QString r = c.texto("PREFIXO_AGENCIA").toString();
+    r += c.texto("DIGITO_AGENCIA");
+    return r;
 }
 
 // The account complement of 383–385, for accounts of nine characters or more with their check digit: the
