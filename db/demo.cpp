@@ -93,6 +93,7 @@ const Agencia kAgencias[] = {
     {7, 756, 3069, "", "Cooperativa Credicoamo", "Quinze de Novembro", "RS"},
     {8, 422, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {9, 237, 427, "1", "Agência Água Verde", "Curitiba", "PR"},
+    {10, 707, 19, "", "Agência Faria Lima", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -122,9 +123,12 @@ const Conta kContas[] = {
     {9, 9, 2, "54321", "9", "Bradesco Cobrança Filial", 7654321, "00000000000007654321",
      "ex_importa_retorno_cobranca_sulinvest", "", "", 0, 0, "SM", "P", "", ""},
     {10, 8, 1, "102030", "4", "Safra PlugBoleto", 0, "102030", "", "", "", 0, 0, "PM", "P", "", ""},
+    {11, 8, 1, "203040", "5", "Safra Cobrança", 0, "00001000203040", "", "", "", 0, 0, "SM", "P", "", ""},
+    {12, 10, 2, "7070123", "1", "Daycoval Cobrança", 0, "00190000007070123", "", "", "", 0, 0, "SM", "P", "",
+     ""},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
 
 struct Carteira {
     int codigo, banco;
@@ -141,10 +145,11 @@ const Carteira kCarteiras[] = {
     {7, 756, "Cobrança Simples", "1", "1", "01", 0, 1, 0},
     {8, 237, "Cobrança Caucionada", "09", "09", "", 1, 0, 0},
     {9, 422, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {10, 707, "Cobrança Simples", "1", "1", "", 0, 1, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5},
-                            {6, 6, 6}, {7, 7, 7}, {8, 9, 1}, {9, 10, 9}};
+const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},  {4, 4, 4},   {5, 5, 5},   {6, 6, 6},
+                            {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 9}, {11, 12, 10}};
 
 struct Instrucao {
     int codigo;

@@ -88,11 +88,13 @@ int executar(const QStringList& args) {
         bytes += cobranca::paraWindows1252(registro.leftJustified(400, u' ').left(400));
         bytes += "\r\n";
     };
+    // The header names the reader's own bank, which the reader's file check asks for.
+    const qint64 bancoCabecalho = servicoBoleto || d.bancoNome <= 0 ? codigoBanco : d.bancoNome;
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
     em(cabecalho, 77,
-       servicoBoleto || !bradesco ? zeros(codigoBanco, 3) + nomeBanco.left(15)
-                                  : QStringLiteral("237BRADESCO"));
+       servicoBoleto || bancoCabecalho != 237 ? zeros(bancoCabecalho, 3) + nomeBanco.left(15)
+                                              : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
     campo(cabecalho, d.dataCabecalho, hoje);
     em(cabecalho, 395, zeros(1, 6));
@@ -123,7 +125,7 @@ int executar(const QStringList& args) {
         gravar(r);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201" + (bradesco && !servicoBoleto ? QStringLiteral("237") : zeros(codigoBanco, 3)));
+    em(trailer, 1, "9201" + zeros(bancoCabecalho, 3));
     em(trailer, 395, zeros(linha + 1, 6));
     gravar(trailer);
 
