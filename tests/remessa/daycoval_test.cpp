@@ -248,18 +248,8 @@ TEST_F(Daycoval, AbatimentoDo102018SoNaInstrucao04) {
 }
 
 TEST_F(Daycoval, RecusasDeLayout) {
-    for (const char* variante : {"daycoval", "daycovalv1", "daycoval_102018", "daycovalv2"})
-        for (int item : {0, 2}) {
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(variante);
-            ASSERT_EQ(roteiro->exibidas.size(), 1);
-            EXPECT_EQ(roteiro->exibidas[0].texto,
-                      item == 0 ? QStringLiteral("Layout \"CNAB240\" não disponível para o Banco Daycoval.")
-                                : QStringLiteral("Layout não disponível para o Banco Daycoval."));
-            EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
-            EXPECT_TRUE(bytes().isEmpty());
-        }
+    recusasDeLayout({"daycoval", "daycovalv1", "daycoval_102018", "daycovalv2"},
+                    QStringLiteral("o Banco Daycoval"));
 }
 
 } // namespace

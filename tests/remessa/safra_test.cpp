@@ -314,18 +314,7 @@ TEST_F(Safra, NumeroDaRemessaComQuatroDigitos) {
 }
 
 TEST_F(Safra, RecusasDeLayout) {
-    for (const char* variante : {"safra", "safrav1", "safrav2", "safrav3"})
-        for (int item : {0, 2}) {
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(variante);
-            ASSERT_EQ(roteiro->exibidas.size(), 1);
-            EXPECT_EQ(roteiro->exibidas[0].texto,
-                      item == 0 ? QStringLiteral("Layout \"CNAB240\" não disponível para o Banco Safra.")
-                                : QStringLiteral("Layout não disponível para o Banco Safra."));
-            EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
-            EXPECT_TRUE(bytes().isEmpty());
-        }
+    recusasDeLayout({"safra", "safrav1", "safrav2", "safrav3"}, QStringLiteral("o Banco Safra"));
 }
 
 } // namespace

@@ -232,19 +232,7 @@ TEST_F(Santander, NossoNumeroQueNaoEhInteiroRecusaAntesDoCabecalho) {
 }
 
 TEST_F(Santander, RecusasDeLayout) {
-    for (const char* variante : {"santander", "santanderV2_0", "banespa"})
-        for (int item : {0, 2}) {
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(variante);
-            ASSERT_EQ(roteiro->exibidas.size(), 1);
-            EXPECT_EQ(roteiro->exibidas[0].texto,
-                      item == 0 ? QStringLiteral(
-                                      "Layout \"CNAB240\" não disponível para o Banco Santander Banespa.")
-                                : QStringLiteral("Layout não disponível para o Banco Santander Banespa."));
-            EXPECT_EQ(roteiro->exibidas[0].tipo, erro);
-            EXPECT_TRUE(bytes().isEmpty());
-        }
+    recusasDeLayout({"santander", "santanderV2_0", "banespa"}, QStringLiteral("o Banco Santander Banespa"));
 }
 
 } // namespace
