@@ -1,5 +1,5 @@
 // `cobranca retorno exemplo`: writes a CNAB 400 return that settles the open titles of an account, in
-// the layout its reader takes (Bradesco or Banco do Brasil), so the demo can show import and processing
+// the layout its reader takes (from the reader's field map), so the demo can show import and processing
 // without a bank (or, for an account of the boleto service, the Bradesco layout the stand-in reads).
 #include "comandos.h"
 
@@ -140,8 +140,8 @@ int executar(const QStringList& args) {
 
 REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno que liquida os títulos de uma conta",
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
-                  "Grava um retorno CNAB 400 no leiaute do leitor da conta (Bradesco ou Banco do\n"
-                  "Brasil) com a ocorrência 06 (liquidação)\n"
+                  "Grava um retorno CNAB 400 no leiaute do leitor da conta, com o cabeçalho do banco\n"
+                  "do leitor e a ocorrência 06 (liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
                   "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
                   "ao serviço simulado (cobranca servico-boleto).\n"
