@@ -150,6 +150,14 @@ protected:
         return m;
     }
 
+    // The records `variante` writes for a job of the one row `linha`.
+    QStringList umaLinha(const char* variante, const Valores& linha) {
+        job.dados.limpar();
+        job.dados.adicionarLinha(linha);
+        executar(variante);
+        return registros();
+    }
+
     // Items 0 and 2 refused by each variant with the catalogue's wording for `designacao` ("o Banco
     // Safra"): one error box, an empty file, a normal return.
     void recusasDeLayout(std::initializer_list<const char*> variantes, const QString& designacao) {

@@ -219,12 +219,10 @@ TEST_F(Daycoval, CarteiraEBancoDoCorrespondente) {
         {"daycovalv2", "1", "341", "1", "8765432X", "0000000012345"},
     };
     for (const auto& c : casos) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha1, {{"CARTEIRA_REMESSA", c.carteira},
+        const QStringList r =
+            umaLinha(c.variante, mais(kLinha1, {{"CARTEIRA_REMESSA", c.carteira},
                                                 {"CODIGO_BANCO", c.banco},
                                                 {"CODIGO_INSTRUCAO_COBRANCA", c.instrucao}}));
-        executar(c.variante);
-        const QStringList r = registros();
         ASSERT_EQ(r.size(), 4);
         const QString trace = QStringLiteral("%1 carteira '%2' banco %3 instrução %4")
                                   .arg(c.variante, c.carteira, c.banco, c.instrucao);
@@ -237,10 +235,8 @@ TEST_F(Daycoval, CarteiraEBancoDoCorrespondente) {
 
 TEST_F(Daycoval, AbatimentoDo102018SoNaInstrucao04) {
     for (const char* instrucao : {"4", "04", "1", "40"}) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha2, {{"CODIGO_INSTRUCAO_COBRANCA", instrucao}}));
-        executar("daycoval_102018");
-        const QStringList r = registros();
+        const QStringList r =
+            umaLinha("daycoval_102018", mais(kLinha2, {{"CODIGO_INSTRUCAO_COBRANCA", instrucao}}));
         ASSERT_EQ(r.size(), 3);
         const bool abatimento = QByteArray(instrucao) == "4" || QByteArray(instrucao) == "04";
         EXPECT_EQ(r[1].mid(205, 13), abatimento ? "0000000000500" : zerados(13)) << instrucao;

@@ -243,14 +243,12 @@ TEST_F(Safra, V3ParDeInstrucoes) {
         {"0", "1.5", "2", "5", "2", "0000"}, {"0", "1.5", "2", "5", "01", "1610"},
     };
     for (const auto& c : casos) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha1, {{"TIPO_COBRANCA", c.tipo},
-                                                {"VALOR_MORA_DIARIA_S_FORMATO", c.mora},
-                                                {"PORCENTAGEM_MULTA", c.multa},
-                                                {"DIAS_PROTESTO", c.dias},
-                                                {"CODIGO_INSTRUCAO_COBRANCA", c.instrucao}}));
-        executar("safrav3");
-        const QStringList r = registros();
+        const QStringList r =
+            umaLinha("safrav3", mais(kLinha1, {{"TIPO_COBRANCA", c.tipo},
+                                               {"VALOR_MORA_DIARIA_S_FORMATO", c.mora},
+                                               {"PORCENTAGEM_MULTA", c.multa},
+                                               {"DIAS_PROTESTO", c.dias},
+                                               {"CODIGO_INSTRUCAO_COBRANCA", c.instrucao}}));
         ASSERT_GE(r.size(), 3);
         EXPECT_EQ(r[1].mid(156, 4), c.esperado)
             << "tipo " << c.tipo << " mora " << c.mora << " multa " << c.multa << " dias " << c.dias
@@ -272,12 +270,10 @@ TEST_F(Safra, V3MultaSoNaEntradaSemAbatimentoNoDetalhe) {
         {"0", "2", "2", "0000000000000"},
     };
     for (const auto& c : casos) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha1, {{"VALOR_ABATIMENTO", c.abatimento},
-                                                {"PORCENTAGEM_MULTA", c.multa},
-                                                {"CODIGO_INSTRUCAO_COBRANCA", c.instrucao}}));
-        executar("safrav3");
-        const QStringList r = registros();
+        const QStringList r =
+            umaLinha("safrav3", mais(kLinha1, {{"VALOR_ABATIMENTO", c.abatimento},
+                                               {"PORCENTAGEM_MULTA", c.multa},
+                                               {"CODIGO_INSTRUCAO_COBRANCA", c.instrucao}}));
         ASSERT_GE(r.size(), 3);
         EXPECT_EQ(r[1].mid(205, 13), c.esperado) << c.abatimento << " " << c.multa << " " << c.instrucao;
     }
@@ -289,10 +285,7 @@ TEST_F(Safra, TipoDeCobrancaNaPosicao108) {
         const char* esperado;
     } casos[] = {{"0", "1"}, {"", "1"}, {"1", "2"}, {"4", "2"}, {"2", "0"}, {"3", "0"}};
     for (const auto& c : casos) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha1, {{"TIPO_COBRANCA", c.tipo}}));
-        executar("safra");
-        const QStringList r = registros();
+        const QStringList r = umaLinha("safra", mais(kLinha1, {{"TIPO_COBRANCA", c.tipo}}));
         ASSERT_EQ(r.size(), 3);
         EXPECT_EQ(r[1].mid(107, 1), c.esperado) << c.tipo;
     }
@@ -301,10 +294,7 @@ TEST_F(Safra, TipoDeCobrancaNaPosicao108) {
 // A remittance number from 1000 on keeps the record at 400 characters, with its last three digits.
 TEST_F(Safra, NumeroDaRemessaComQuatroDigitos) {
     for (const char* variante : {"safra", "safrav1", "safrav2", "safrav3"}) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(mais(kLinha1, {{"NUMERO_REMESSA", "1234"}}));
-        executar(variante);
-        const QStringList r = registros();
+        const QStringList r = umaLinha(variante, mais(kLinha1, {{"NUMERO_REMESSA", "1234"}}));
         ASSERT_GE(r.size(), 3) << variante;
         for (const QString& l : r) {
             EXPECT_EQ(l.size(), 400) << variante;

@@ -201,11 +201,8 @@ TEST_F(Santander, ComplementoDaContaPeloTamanhoDaContaComODigito) {
         {" 1234567 ", " 9 ", "   "}, {"123456789", "", "I9 "}, {"1234567890", "p", "I0P"},
     };
     for (const auto& c : casos) {
-        job.dados.limpar();
-        job.dados.adicionarLinha(
-            mais(kLinha1, {{"CONTA_CORRENTE", c.conta}, {"DIGITO_CONTA_CORRENTE", c.digito}}));
-        executar("santander");
-        const QStringList r = registros();
+        const QStringList r = umaLinha(
+            "santander", mais(kLinha1, {{"CONTA_CORRENTE", c.conta}, {"DIGITO_CONTA_CORRENTE", c.digito}}));
         ASSERT_EQ(r.size(), 3) << c.conta;
         EXPECT_EQ(r[1].mid(382, 3), c.complemento) << c.conta << "-" << c.digito;
     }
