@@ -19,7 +19,8 @@ bool carteiraCorrespondente(Contexto& c) {
 bool bancoDaycoval(Contexto& c) {
     return c.texto("CODIGO_BANCO") == u"707";
 }
-// The instruction as the bank receives it at 109–110.
+// The instruction compared as the two-digit code the bank receives at 109–110: "1" and "01" are both the
+// entry, "4" and "04" both the rebate.
 bool instrucao(Contexto& c, QStringView codigo) {
     return CompletaZeros(c.texto("CODIGO_INSTRUCAO_COBRANCA"), 2) == codigo;
 }
