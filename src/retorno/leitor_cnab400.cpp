@@ -85,7 +85,6 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
 } // namespace
 
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
-    f.LimparErrosImportacao();
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
@@ -112,7 +111,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     LinhaDetalhe detalhe;
     QString linha;
     ClientDataset& ds = f.cdsRetorno;
-    GravacaoEmGrupos gravacao(f.conexao());
+    GravacaoEmGrupos gravacao(f);
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;
