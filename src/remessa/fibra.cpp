@@ -67,19 +67,10 @@ const Registro& detalhe() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, "TOTAL_LINHAS")},
-                            }};
+    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
     return r;
 }
 
-bool foraDaCarteira6(Contexto& c) {
-    return c.texto("CARTEIRA_IMPRESSAO") != u"6";
-}
 bool foraDaCarteiraD(Contexto& c) {
     return c.texto("CARTEIRA_IMPRESSAO") != u"D";
 }
@@ -90,8 +81,6 @@ Regra numeroNaCarteira(Condicao foraDaCarteira) {
     return Z(11, "NOSSO_NUMERO").primeiros(11).maiusculas().salvo(foraDaCarteira, u"00000000000");
 }
 const Regra kSegundoNumero = Z(13, "NOSSO_NUMERO").primeiros(13).maiusculas();
-// The column's 13 digits fill the 13 positions.
-const Regra kPercentualMulta = Z(13, "PORCENTAGEM_MULTA_4C");
 
 std::vector<Campo> bancoDoTitulo() {
     return {{140, 142, Z(3, "CODIGO_BANCO").primeiros(3).maiusculas()}};
@@ -114,7 +103,7 @@ const std::vector<Membro>& membros() {
         {QStringLiteral("fibra_v4"),
          {},
          juntarCampos(
-             {blocoSegundoNumeroEMulta(numeroNaCarteira(foraDaCarteira6), kSegundoNumero, kPercentualMulta),
+             {blocoSegundoNumeroEMulta(numeroNaCarteira(foraDaCarteira6), kSegundoNumero, kPercentualMulta4C),
               bancoDoTitulo()}),
          {},
          kContador | kNota4},
@@ -127,7 +116,7 @@ const std::vector<Membro>& membros() {
               // A title of Fibra itself carries no second number.
               blocoSegundoNumeroEMulta(numeroNaCarteira(foraDaCarteiraD),
                                        kSegundoNumero.salvo(vale<"CODIGO_BANCO", 224>, u"0000000000000"),
-                                       kPercentualMulta),
+                                       kPercentualMulta4C),
               bancoDoTitulo()}),
          {},
          kContador | kNota4},

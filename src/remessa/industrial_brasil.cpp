@@ -69,13 +69,7 @@ const Registro& detalhe() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, contador())},
-                            }};
+    static const Registro r = trailer9(Z(6, contador()));
     return r;
 }
 
@@ -101,9 +95,6 @@ QString inscricaoNaRemessa(QStringView, Contexto& c) {
     return c.texto(empresaNaRemessa(c) ? "INSCRICAO_EMPRESA" : "INSCRICAO_AGENCIA").toString();
 }
 
-bool foraDaCarteira6(Contexto& c) {
-    return c.texto("CARTEIRA_IMPRESSAO") != u"6";
-}
 bool foraDoBanco237(Contexto& c) {
     return !vale<"CODIGO_BANCO", 237>(c);
 }
@@ -120,13 +111,11 @@ void prepararPine(Contexto& c) {
 }
 
 const Regra kNumero = Z(11, "NOSSO_NUMERO").primeiros(11).maiusculas();
-// The column's 13 digits fill the 13 positions.
-const Regra kPercentualMulta = Z(13, "PORCENTAGEM_MULTA_4C");
 
 // What the later members change besides the registration: the second number and fine block, the wallet
 // as given and the title's own bank.
 std::vector<Campo> posteriores(Regra numero, Regra segundo, Regra carteira) {
-    return juntarCampos({blocoSegundoNumeroEMulta(numero, segundo, kPercentualMulta),
+    return juntarCampos({blocoSegundoNumeroEMulta(numero, segundo, kPercentualMulta4C),
                          {{108, 108, carteira}, {140, 142, Z(3, "CODIGO_BANCO")}}});
 }
 std::vector<Campo> posterioresIndustrial() {

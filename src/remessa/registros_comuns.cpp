@@ -39,6 +39,14 @@ bool semMulta(Contexto& c) {
 
 } // namespace
 
+Registro trailer9(Regra numero) {
+    return Registro{QStringLiteral("trailer"), 400, {{1, 1, u"9"}, {2, 394, espacos}, {395, 400, numero}}};
+}
+
+bool foraDaCarteira6(Contexto& c) {
+    return c.texto("CARTEIRA_IMPRESSAO") != u"6";
+}
+
 std::vector<Campo> juntarCampos(std::initializer_list<std::vector<Campo>> grupos) {
     std::vector<Campo> r;
     for (const auto& g : grupos) r.insert(r.end(), g.begin(), g.end());

@@ -28,6 +28,14 @@ std::vector<Campo> blocoSegundoNumeroEMulta(Regra numero, Regra segundo, Regra p
 // guarantor's name, protest days.
 std::vector<Campo> moraDescontoESacado();
 
+// The trailer most of these layouts write: "9", 393 spaces, the record's number by `numero`.
+Registro trailer9(Regra numero);
+
+// The fine percentage with four decimals: the column's 13 digits fill the 13 positions.
+inline constexpr Regra kPercentualMulta4C = Z(13, "PORCENTAGEM_MULTA_4C");
+// Titles outside wallet "6", which carries the bank's number in the second-number block.
+bool foraDaCarteira6(Contexto& c);
+
 // Replacement groups put together in one list.
 std::vector<Campo> juntarCampos(std::initializer_list<std::vector<Campo>> grupos);
 

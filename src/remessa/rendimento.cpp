@@ -87,13 +87,7 @@ const Registro& detalhe() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, N(6, "TOTAL_LINHAS")},
-                            }};
+    static const Registro r = trailer9(N(6, "TOTAL_LINHAS"));
     return r;
 }
 
