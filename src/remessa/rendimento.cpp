@@ -12,9 +12,6 @@ namespace cobranca::remessa {
 
 namespace {
 
-constexpr Par kEspecies[] = {{u"DM", u"01"}, {u"NP", u"02"}};
-constexpr Traducao kEspecie(kEspecies, u"99");
-
 bool moedaReal(Contexto& c) {
     return c.numero("MOEDA") == 9;
 }
@@ -58,7 +55,7 @@ const Registro& detalhe() {
             {127, 139, N(13, "VALOR")},
             {140, 142, u"237"},
             {143, 147, u"00000"},
-            {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecie)},
+            {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecieDmNp)},
             {150, 150, A(1, "ACEITE_COBRANCA").traduzida(kAceite)},
             {151, 156, N(6, "DATA_EMISSAO")},
             {157, 158, N(2, "INSTRUCAO_1")},
