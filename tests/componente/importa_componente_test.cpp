@@ -264,9 +264,15 @@ TEST_P(ImportacaoComponente, OcorrenciasViramLinhasDoRetorno) {
 
 TEST_P(ImportacaoComponente, CaixaTomaAContaDoRetornoEBuscaOTituloPelosDigitos) {
     preparar(kContaCaixa, 104, QStringLiteral("Caixa Econômica Federal"), QStringLiteral("RET0301.RET"), 0);
-    // Title 22 of the Caixa account has no bank number yet in the demo.
+    // A title of the Caixa account that has no bank number yet in the demo.
+    const int semNumero = valor("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM NORVA_FIN.TITULO_RECEBER"
+                                " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta AND NUMERO_TITULO_BANCO = '.'",
+                                {{"conta", kContaCaixa}})
+                              .toInt();
+    ASSERT_GT(semNumero, 0);
     executar("UPDATE NORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '8765432101'"
-             " WHERE SEQUENCIAL_TITULO_RECEBER = 22");
+             " WHERE SEQUENCIAL_TITULO_RECEBER = :titulo",
+             {{"titulo", semNumero}});
     const auto registro = registrar({
         // The title key alone, in 1-11.
         ocorrencia(QStringLiteral("00000000013    LIVRE"), QStringLiteral("123"), QStringLiteral("2")),
@@ -283,7 +289,7 @@ TEST_P(ImportacaoComponente, CaixaTomaAContaDoRetornoEBuscaOTituloPelosDigitos) 
     EXPECT_EQ(historico->layout, QStringLiteral("SIGCB240"));
     const QList<QVariantMap> l = linhas();
     ASSERT_EQ(l.size(), 3);
-    const int titulos[] = {13, 22, 0};
+    const int titulos[] = {13, semNumero, 0};
     const char* controles[] = {"00000000013    LIVRE", "DIGITO", "NENHUM"};
     const int buscas[] = {1, 2, 3};
     for (int i = 0; i < 3; ++i) {
