@@ -73,7 +73,8 @@ int executar(const QStringList& args) {
         throw cobranca::Erro(QStringLiteral("Não há exemplo de retorno para o leitor \"%1\" da conta %2.")
                                  .arg(nomeLeitor, conta));
     const cobranca::retorno::DescritorLeitor& d = *leitor;
-    const bool bradesco = d.tiposDetalhe == u"1";
+    // Readers of other banks in the Bradesco layout refuse a header of Bradesco: theirs names their bank.
+    const bool bradesco = d.tiposDetalhe == u"1" && d.bancoNome == 237;
     cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"

@@ -150,7 +150,7 @@ TEST_P(Rotinas, RegrasDaContaComoFuncaoDeTabela) {
     int titulos = 0;
     while (q.next()) {
         ++titulos;
-        // Account 1 has the rule; account 2 has none.
+        // Account 1 has a rule for carteira 9; account 2 has none.
         if (q.valor(0).toInt() == 1)
             EXPECT_EQ(q.valor(1).toInt(), 8);
         else

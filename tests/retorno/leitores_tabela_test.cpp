@@ -36,13 +36,6 @@ LeitorCaso itau(const char* exportacao, const char* banco) {
             {63, 70},   {109, 110}, {111, 116}, {254, 266}, {395, 400}};
 }
 
-// The layout of Santander, Safra and Daycoval: the nosso número in 63–70 unless given.
-LeitorCaso nossoNumeroAposOControle(const char* exportacao, const char* banco,
-                                    Posicoes nossoNumero = {63, 70}) {
-    return {exportacao,  banco,      "1",        {38, 62},   {38, 47},  {48, 62},
-            nossoNumero, {109, 110}, {111, 116}, {254, 266}, {395, 400}};
-}
-
 const LeitorCaso kCasos[] = {
     bradesco("ex_importa_retorno_cobranca_bradesco", "237"),
     bradesco("ex_importa_retorno_cobranca_athena", "237"),
@@ -79,12 +72,28 @@ const LeitorCaso kCasos[] = {
      {395, 400}},
     itau("ex_importa_retorno_cobranca_itau_jan00", "341"),
     itau("ex_importa_retorno_cobranca_ubspactual", "208"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_santander", "033"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_banespa", "033"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_safra", "422"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_safrav1", "422"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_daycoval", "707"),
-    nossoNumeroAposOControle("ex_importa_retorno_cobranca_daycoval_102018", "707", {95, 107}),
+    bradesco("ex_importa_retorno_cobranca_fibra", "224", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_fibrav3", "224", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_fibrav4", "224", {63, 73}),
+    bradesco("ex_importa_retorno_cobranca_industrial_brasil", "604", {127, 134}),
+    {"ex_importa_retorno_cobranca_pine",
+     "643",
+     "1",
+     {117, 126},
+     {38, 47},
+     {48, 62},
+     {63, 76},
+     {109, 110},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
+    bradesco("ex_importa_retorno_cobranca_rendimento", "633", {95, 107}),
+    bradesco("ex_importa_retorno_cobranca_santander", "033", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_banespa", "033", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_safra", "422", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_safrav1", "422", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_daycoval", "707", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_daycoval_102018", "707", {95, 107}),
 };
 
 QString digitos(qint64 v, Posicoes p) {
