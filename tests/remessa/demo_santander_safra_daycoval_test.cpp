@@ -36,8 +36,8 @@ TEST_P(RemessaDemonstracao, EscritoresDasContasDeDemonstracao) {
         std::vector<const char*> variantes;
     } contas[] = {
         {5, "ex_gera_remessa_cobranca_santander", "033SANTANDER", {"santander", "santanderV2_0", "banespa"}},
-        {11, "ex_gera_remessa_cobranca_safra", "422BANCO SAFRA", {"safra", "safrav1", "safrav2", "safrav3"}},
-        {12,
+        {14, "ex_gera_remessa_cobranca_safra", "422BANCO SAFRA", {"safra", "safrav1", "safrav2", "safrav3"}},
+        {15,
          "ex_gera_remessa_cobranca_daycoval",
          "707DAYCOVAL SA",
          {"daycoval", "daycovalv1", "daycoval_102018", "daycovalv2"}},
@@ -74,7 +74,7 @@ TEST_P(RemessaDemonstracao, EscritoresDasContasDeDemonstracao) {
             EXPECT_TRUE(registros[0].mid(76).startsWith(k.banco)) << registros[0].mid(76, 18).constData();
             ASSERT_TRUE(tipos.startsWith('0') && tipos.endsWith('9')) << tipos.constData();
             EXPECT_EQ(tipos.count('1'), linhas);
-            if (k.conta == 12) {
+            if (k.conta == 15) {
                 EXPECT_EQ(tipos.count('4'), notas);
             }
             // Every record numbered in turn, whichever way the writer numbers.
