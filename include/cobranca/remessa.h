@@ -121,7 +121,9 @@ private:
     X(itau_jan00)                                                                                            \
     X(itau_jan00Evolut)                                                                                      \
     X(ubspactual)                                                                                            \
-    X(itau)
+    X(itau)                                                                                                  \
+    X(cnab240)                                                                                               \
+    X(sicoob)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 
