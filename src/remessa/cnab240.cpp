@@ -239,7 +239,8 @@ const Registro& segmentoQ() {
                  {129, 136, Z(8, "CEP_CLIENTE")},
                  {137, 151, T(15, "CIDADE_CLIENTE")},
                  {152, 153, T(2, "UF_CLIENTE")},
-                 {154, 154, Z(1, "TIPO_INSCRICAO_SAC_AVAL_240").trecho(2, 1).salvo(semSacador, u" ")},
+                 // The blank in place of the code is cut like the code (its second character).
+                 {154, 154, Z(1, "TIPO_INSCRICAO_SAC_AVAL_240").trecho(2, 1).salvo(semSacador, u"  ")},
                  {155, 169, Z(15, "CPF_CNPJ_AVALISTA").salvo(semSacador, u"               ")},
                  {170, 209, A(40, "SACADOR_AVALISTA").maiusculas().limpa().salvo(semSacador, u"")},
                  {210, 212, Z(3, "BANCO_CORRESPONDENTE")},
