@@ -50,6 +50,13 @@ void LeituraCnab240::semU(std::vector<ItemCnab240>& saida) {
     saida.push_back(std::move(i));
 }
 
+// The U numbered right after the T in the lot (when both are numbered).
+bool LeituraCnab240::segue(const QString& sequenciaU) const {
+    bool okT = false, okU = false;
+    const int t = sequenciaT_.toInt(&okT), u = sequenciaU.toInt(&okU);
+    return !okT || !okU || u == t + 1;
+}
+
 void LeituraCnab240::linha(int numero, const QString& texto, std::vector<ItemCnab240>& saida) {
     if (aparar(texto).isEmpty()) return;
     const QString registro = trecho(texto, 8, 8);
@@ -65,10 +72,11 @@ void LeituraCnab240::linha(int numero, const QString& texto, std::vector<ItemCna
         t_ = ItemCnab240{};
         t_.linhaT = numero;
         t_.valores.linha = ++titulos_;
+        sequenciaT_ = trecho(texto, 9, 13);
         lerCampos(camposT_, texto, t_.valores, anoAtual_);
         return;
     }
-    if (segmento == u"U" && pendente_) {
+    if (segmento == u"U" && pendente_ && segue(trecho(texto, 9, 13))) {
         pendente_ = false;
         ItemCnab240 i = std::move(t_);
         i.linhaU = numero;

@@ -56,6 +56,7 @@ public:
 
 private:
     void semU(std::vector<ItemCnab240>& saida);
+    bool segue(const QString& sequenciaU) const;
 
     std::vector<Campo> camposT_, camposU_;
     int anoAtual_;
@@ -63,6 +64,7 @@ private:
     int titulos_ = 0;
     bool pendente_ = false;
     ItemCnab240 t_;
+    QString sequenciaT_;
 };
 
 // Why the file is not a CNAB 240 return of `banco` for these fields (read to its end); empty when it is.

@@ -72,6 +72,17 @@ const LeitorCaso kCasos[] = {
      {395, 400}},
     itau("ex_importa_retorno_cobranca_itau_jan00", "341"),
     itau("ex_importa_retorno_cobranca_ubspactual", "208"),
+    {"ex_importa_retorno_cobranca_sicoob",
+     "756",
+     "1",
+     {38, 62},
+     {38, 47},
+     {48, 62},
+     {63, 73},
+     {109, 110},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
 };
 
 QString digitos(qint64 v, Posicoes p) {
@@ -81,7 +92,8 @@ QString digitos(qint64 v, Posicoes p) {
 class LeitoresTabela : public FixtureRetorno {};
 
 TEST_P(LeitoresTabela, CadaLeitorComUmRetornoSeu) {
-    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size());
+    // Every reader of a CNAB 400 item (the generic CNAB 240 reader has none).
+    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size() - 1);
     for (const LeitorCaso& c : kCasos) {
         SCOPED_TRACE(c.exportacao);
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
