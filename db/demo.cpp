@@ -106,6 +106,8 @@ struct Conta {
     const char* tipoRemessa;
     const char* valorLiquidar;
     const char *cedente, *posto;
+    const char* escritor = ""; // per-account writer (empty: the bank's)
+    int layout = 1;            // LAYOUT_REMESSA and LAYOUT_RETORNO: 0 CNAB 240, 1 CNAB 400
 };
 const Conta kContas[] = {
     {1, 1, 1, "12345", "6", "Bradesco Cobrança", 4567890, "00000000000004567890", "", "CB", "RET", 1, 0, "SM",
@@ -122,6 +124,9 @@ const Conta kContas[] = {
     {9, 9, 2, "54321", "9", "Bradesco Cobrança Filial", 7654321, "00000000000007654321",
      "ex_importa_retorno_cobranca_sulinvest", "", "", 0, 0, "SM", "P", "", ""},
     {10, 8, 1, "102030", "4", "Safra PlugBoleto", 0, "102030", "", "", "", 0, 0, "PM", "P", "", ""},
+    // CNAB 240 both ways, with the generic writer and reader.
+    {11, 2, 1, "310169", "4", "Banco do Brasil CNAB 240", 0, "7654321", "ex_importa_retorno_cobranca_cnab240",
+     "", "", 0, 0, "SM", "P", "", "", "ex_gera_remessa_cobranca_cnab240", 0},
 };
 // Accounts that issue titles (the movement account does not).
 const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
@@ -143,8 +148,8 @@ const Carteira kCarteiras[] = {
     {9, 422, "Cobrança Simples", "1", "1", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5},
-                            {6, 6, 6}, {7, 7, 7}, {8, 9, 1}, {9, 10, 9}};
+const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4},  {5, 5, 5},
+                            {6, 6, 6}, {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 2}};
 
 struct Instrucao {
     int codigo;
@@ -288,8 +293,9 @@ void bancos(Conexao& c) {
                  {"DIGITO", k.digito},
                  {"NOME", k.nome},
                  {"ATIVA", "S"},
-                 {"LAYOUT_REMESSA", 1},
-                 {"LAYOUT_RETORNO", 1},
+                 {"LAYOUT_REMESSA", k.layout},
+                 {"LAYOUT_RETORNO", k.layout},
+                 {"REMESSA_COBRANCA_ELETRONICA", *k.escritor ? QVariant(k.escritor) : nulo()},
                  {"TIPO_REMESSA", k.tipoRemessa},
                  {"UTILIZA_COBREBEMX", 0},
                  {"RETORNO_COBRANCA_ELETRONICA", *k.leitor ? QVariant(k.leitor) : nulo()},
@@ -512,6 +518,7 @@ struct Gerador {
     // The stored bank number: the sequence for most banks, agreement and sequence for Banco do Brasil.
     static QString numeroBanco(int conta, int sequencia) {
         if (conta == 2) return QStringLiteral("1234567%1").arg(sequencia, 10, 10, QChar('0'));
+        if (conta == 11) return QStringLiteral("7654321%1").arg(sequencia, 10, 10, QChar('0'));
         // The boleto service's account numbers its bills from a range of its own, so that a number
         // names one title of the installation (the service's answers find titles by the number alone).
         if (conta == 10) return QString::number(900000 + sequencia);
@@ -523,7 +530,10 @@ struct Gerador {
         int nossoNumero[std::size(kContas) + 1] = {};
         int movimento = 0, recebimento = 0, boleto = 0;
         for (int i = 1; i <= demo.titulos; ++i) {
-            const int conta = kContasCobranca[(i - 1) % std::size(kContasCobranca)];
+            int conta = kContasCobranca[(i - 1) % std::size(kContasCobranca)];
+            // Every other round of the Sicoob account goes to the CNAB 240 account of Banco do Brasil
+            // (the other accounts keep their titles).
+            if (conta == 7 && (i - 1) / std::size(kContasCobranca) % 2 == 1) conta = 11;
             const Conta& k = kContas[conta - 1];
             const int banco = kAgencias[k.agencia - 1].banco;
             const int especie = [&] {
