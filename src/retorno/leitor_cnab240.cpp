@@ -98,9 +98,10 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     progresso.definirMaximo(arquivo.contarLinhas());
     if (!c.le(f.rgLayout)) return;
     auto [camposT, camposU] = c.campos(banco, f.rgLayout);
+    std::vector<std::pair<int, QString>> avisos;
     {
         ArquivoTexto verificacao(f.ArquivoImportado);
-        const QString recusa = motivoRecusaCnab240(banco, camposT, camposU, verificacao);
+        const QString recusa = motivoRecusaCnab240(banco, camposT, camposU, verificacao, &avisos);
         if (!recusa.isEmpty()) {
             f.ExibeMensagem(
                 QStringLiteral("Arquivo não é um retorno CNAB 240 d") + designacao + u'\r' + recusa, alerta);
@@ -113,6 +114,7 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     QString linha;
     int numero = 0;
     GravacaoEmGrupos gravacao(f.conexao());
+    for (const auto& [numeroLinha, aviso] : avisos) registrarNota(f, gravacao, numeroLinha, aviso);
     auto processar = [&] {
         for (const ItemCnab240& t : itens) {
             if (t.tipo == ItemCnab240::Ignorada) {

@@ -68,8 +68,10 @@ private:
 };
 
 // Why the file is not a CNAB 240 return of `banco` for these fields (read to its end); empty when it is.
+// What it takes but the import should note (a lot longer than its trailer says) goes to `avisos`, by
+// line.
 QString motivoRecusaCnab240(int banco, const std::vector<Campo>& camposT, const std::vector<Campo>& camposU,
-                            ArquivoTexto& arquivo);
+                            ArquivoTexto& arquivo, std::vector<std::pair<int, QString>>* avisos = nullptr);
 
 // The import of the frame's file by a reader with a CNAB 240 part.
 void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d);

@@ -35,7 +35,7 @@ QString cabecalhoInvalido(int banco, const QString& cabecalho) {
 } // namespace
 
 QString motivoRecusaCnab240(int banco, const std::vector<Campo>& camposT, const std::vector<Campo>& camposU,
-                            ArquivoTexto& arquivo) {
+                            ArquivoTexto& arquivo, std::vector<std::pair<int, QString>>* avisos) {
     const int fimT = ultimaPosicao(camposT), fimU = ultimaPosicao(camposU);
     QString linha, recusa, bancoArquivo;
     int nLinha = 0;
@@ -102,9 +102,15 @@ QString motivoRecusaCnab240(int banco, const std::vector<Campo>& camposT, const 
                             .arg(ultima));
         }
         if (registro == u"5" && inicioLote) {
-            // Fewer records than the trailer counts: some are missing. More is noted by nobody here: a
-            // bank that counts its lot otherwise loses no title for it.
+            // Fewer records than the trailer counts: some are missing. More: a bank that counts its lot
+            // otherwise loses no title for it, and the import notes it.
             const double declarados = numero(trechoBruto(linha, 18, 23));
+            if (declarados < registrosLote && avisos)
+                avisos->emplace_back(nLinha,
+                                     QStringLiteral("O trailer do lote conta %1 registros e o lote tem %2; "
+                                                    "os títulos do lote foram lidos.")
+                                         .arg(numeroComoTexto(declarados))
+                                         .arg(registrosLote));
             if (declarados > registrosLote)
                 recusar(QStringLiteral(
                             "O trailer do lote na linha %1 conta %2 registros e o lote tem %3: o arquivo "

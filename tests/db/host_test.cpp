@@ -108,8 +108,9 @@ TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
     }
 }
 
-// The demo's main job: an example return of each layout, staged and processed by the host commands.
-TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
+// The demo's main job: an example return of each layout (Bradesco and Banco do Brasil CNAB 400, Sicoob's
+// CNAB 400, CNAB 240), staged and processed by the host commands.
+TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     struct Caso {
         int conta;
@@ -117,7 +118,9 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
         const char* leitor;
     };
     for (const Caso& c : {Caso{1, "CB151201.RET", "ex_importa_retorno_cobranca_bradesco"},
-                          Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"}}) {
+                          Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"},
+                          Caso{7, "SC151207.RET", "ex_importa_retorno_cobranca_sicoob"},
+                          Caso{11, "C240151211.RET", "ex_importa_retorno_cobranca_cnab240"}}) {
         const QString arquivo = dir.filePath(c.arquivo), conta = QString::number(c.conta);
         Saida s = rodar({"retorno", "exemplo", "--conta", conta, "--titulos", "5", "--saida", arquivo});
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
@@ -136,6 +139,28 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
         EXPECT_EQ(totais["itens_liquidados"].toInt(), 5) << qPrintable(s.out);
         EXPECT_EQ(totais["titulos_baixados"].toInt(), 5);
         EXPECT_EQ(totais["recebimentos"].toInt(), 5);
+    }
+}
+
+// The CNAB 240 account's remittance: written in the account's layout item, every record 240 characters.
+TEST_F(Host, RemessaDaContaCnab240) {
+    ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
+    const QString arquivo = dir.filePath("C240.REM");
+    const Saida s = rodar({"remessa", "--conta", "11", "--nova", "--saida", arquivo, "--json"});
+    ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+    const QJsonObject o = QJsonDocument::fromJson(s.out.toUtf8()).object();
+    EXPECT_EQ(o["layout"].toInt(), 0);
+    const int titulos = o["linhas"].toInt();
+    ASSERT_GT(titulos, 0);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = f.readAll().split('\n');
+    ASSERT_EQ(registros.size(), 3 * titulos + 4 + 1); // the last line end leaves an empty piece
+    EXPECT_TRUE(registros.last().isEmpty());
+    for (qsizetype i = 0; i + 1 < registros.size(); ++i) {
+        EXPECT_EQ(registros[i].size(), 241) << i;
+        EXPECT_TRUE(registros[i].endsWith('\r')) << i;
+        EXPECT_TRUE(registros[i].startsWith("001")) << i;
     }
 }
 

@@ -13,38 +13,26 @@ using namespace teste_retorno;
 
 namespace {
 
-// A 240-character record built field by field.
-class Linha240 {
-public:
-    Linha240(const QString& banco, QChar registro) : s_(240, u' ') {
-        em(1, banco).em(4, "0001");
-        s_[7] = registro;
-    }
-    Linha240& em(int de, const QString& texto) {
-        s_.replace(de - 1, texto.size(), texto);
-        return *this;
-    }
-    Linha240& numero(int de, int ate, qint64 valor) {
-        return em(de, QString::number(valor).rightJustified(ate - de + 1, u'0'));
-    }
-    operator QString() const { return s_.left(240); }
+using Linha240 = LinhaFixa<240>;
 
-private:
-    QString s_;
-};
+// A record of the bank in lot 1, its record type at position 8.
+Linha240 registro240(const QString& banco, QChar registro) {
+    Linha240 l(u' ');
+    l.em(1, banco).em(4, "0001").em(8, QString(registro));
+    return l;
+}
 
 QString cabecalhoArquivo(const QString& banco, const char* operacao = "2") {
-    Linha240 l(banco, u'0');
-    return l.em(4, "0000").em(143, QLatin1String(operacao)).em(144, "15032024");
+    return registro240(banco, u'0').em(4, "0000").em(143, QLatin1String(operacao)).em(144, "15032024");
 }
 QString cabecalhoLote(const QString& banco, const char* credito = "18032024") {
-    return Linha240(banco, u'1').em(9, "T01").em(200, QLatin1String(credito));
+    return registro240(banco, u'1').em(9, "T01").em(200, QLatin1String(credito));
 }
 QString trailerLote(const QString& banco, int registros) {
-    return Linha240(banco, u'5').numero(18, 23, registros);
+    return registro240(banco, u'5').numero(18, 23, registros);
 }
 QString trailerArquivo(const QString& banco, int registros) {
-    return Linha240(banco, u'9').em(4, "9999").numero(18, 23, 1).numero(24, 29, registros);
+    return registro240(banco, u'9').em(4, "9999").numero(18, 23, 1).numero(24, 29, registros);
 }
 
 // One title's T and U, with the fields the tests vary.
@@ -56,14 +44,14 @@ struct Titulo {
     QString movimento = "15032024", credito = "19032024";
 
     QString t(const QString& banco, int sequencia) const {
-        Linha240 l(banco, u'3');
+        Linha240 l = registro240(banco, u'3');
         l.numero(9, 13, sequencia).em(14, "T").numero(16, 17, ocorrencia);
         l.numero(24, 35, 12345).em(38, nossoNumero);
         l.numero(106, 115, conta).numero(116, 130, titulo);
         return l;
     }
     QString u(const QString& banco, int sequencia) const {
-        Linha240 l(banco, u'3');
+        Linha240 l = registro240(banco, u'3');
         l.numero(9, 13, sequencia).em(14, "U").numero(16, 17, ocorrencia);
         l.numero(78, 92, pago).numero(108, 122, despesa);
         l.em(138, movimento).em(146, credito);
@@ -223,7 +211,7 @@ TEST_P(LeitoresCnab240, SegmentosQueNaoFormamPar) {
                              cabecalhoLote(banco),
                              a.t(banco, 1),
                              b.t(banco, 2),
-                             Linha240(banco, u'3').numero(9, 13, 3).em(14, "Y"),
+                             registro240(banco, u'3').numero(9, 13, 3).em(14, "Y"),
                              b.u(banco, 4),
                              c.t(banco, 5),
                              c.u(banco, 6),
@@ -265,6 +253,18 @@ TEST_P(LeitoresCnab240, BrancosNoFimDosRegistros) {
     ler(kGenerico, 237, l);
     EXPECT_FALSE(recusado);
     EXPECT_EQ(linhasGravadas().size(), 1);
+}
+
+// A lot trailer that counts fewer records than the lot has: the titles are read and the count noted.
+TEST_P(LeitoresCnab240, TrailerDoLoteComMenosRegistros) {
+    QStringList l = arquivo240("237", {Titulo{}, Titulo{}});
+    l[6] = trailerLote("237", 2);
+    ler(kGenerico, 237, l);
+    EXPECT_FALSE(recusado);
+    EXPECT_EQ(linhasGravadas().size(), 2);
+    EXPECT_EQ(notas(),
+              QStringList{"7: O trailer do lote conta 2 registros e o lote tem 6; os títulos do lote "
+                          "foram lidos."});
 }
 
 TEST_P(LeitoresCnab240, LoteVazio) {

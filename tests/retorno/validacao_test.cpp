@@ -24,6 +24,13 @@ QDir pastaValidacao() {
     return QDir(p);
 }
 
+// What the corpus says of each file.
+QJsonArray manifestoValidacao() {
+    QFile f(pastaValidacao().filePath("manifest.json"));
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
 class ValidacaoRetorno : public FixtureRetorno {
 protected:
     void SetUp() override {
@@ -50,12 +57,7 @@ protected:
 };
 
 TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
-    QJsonArray manifesto = QJsonDocument::fromJson([&] {
-                               QFile f(pastaValidacao().filePath("manifest.json"));
-                               f.open(QIODevice::ReadOnly);
-                               return f.readAll();
-                           }())
-                               .array();
+    const QJsonArray manifesto = manifestoValidacao();
     QMap<QString, int> linhasEsperadas;
     for (const auto& v : manifesto)
         linhasEsperadas.insert(QFileInfo(v.toObject()["file"].toString()).fileName(),
@@ -102,12 +104,7 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
 // The CNAB 240 returns: the generic reader on the file's own bank, and Sicoob's reader on Sicoob's, stage
 // one row per title (blanks cut at the end of the records, or one more, change nothing).
 TEST_P(ValidacaoRetorno, Cnab240) {
-    QJsonArray manifesto = QJsonDocument::fromJson([&] {
-                               QFile f(pastaValidacao().filePath("manifest.json"));
-                               f.open(QIODevice::ReadOnly);
-                               return f.readAll();
-                           }())
-                               .array();
+    const QJsonArray manifesto = manifestoValidacao();
     QMap<QString, int> titulos;
     for (const auto& v : manifesto)
         titulos.insert(QFileInfo(v.toObject()["file"].toString()).fileName(),
