@@ -244,6 +244,29 @@ TEST_P(LeitoresCnab240, SegmentosQueNaoFormamPar) {
     EXPECT_EQ(notas(), QStringList{"3: Segmento T sem o segmento U logo depois: título não importado."});
 }
 
+// A title whose staging fails is left out whole, T and U, and noted: its U never reaches another row.
+TEST_P(LeitoresCnab240, TituloQueFalhaNaoDeixaNada) {
+    Titulo b, a, c;
+    a.titulo = TituloAbatimento; // company 2 demands a rebate instruction it does not have
+    a.pago = 55555;
+    c.titulo = TituloImpresso;
+    c.pago = 777;
+    ler(kGenerico, 237, arquivo240("237", {b, a, c}));
+    EXPECT_FALSE(recusado);
+    EXPECT_EQ(cancelados, 1);
+    const QList<QVariantMap> rows = linhasGravadas();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]["SEQUENCIAL_TITULO_RECEBER"].toInt(), TituloSimples);
+    EXPECT_DOUBLE_EQ(rows[0]["VALOR_PAGO"].toDouble(), 123.45);
+    EXPECT_EQ(rows[0]["LINHA"].toInt(), 1);
+    EXPECT_EQ(rows[1]["SEQUENCIAL_TITULO_RECEBER"].toInt(), TituloImpresso);
+    EXPECT_DOUBLE_EQ(rows[1]["VALOR_PAGO"].toDouble(), 7.77);
+    EXPECT_EQ(rows[1]["LINHA"].toInt(), 3);
+    const QStringList n = notas();
+    ASSERT_EQ(n.size(), 1);
+    EXPECT_TRUE(n[0].startsWith("5: Título das linhas 5 e 6 não importado: ")) << n[0].toStdString();
+}
+
 // Real files cut the blanks at the end of their records or add one: what lies within the fields counts.
 TEST_P(LeitoresCnab240, BrancosNoFimDosRegistros) {
     QStringList l = arquivo240("237", {Titulo{}});
