@@ -77,6 +77,10 @@ const Banco kBancos[] = {
     {422, "Banco Safra S.A.", "safra", "safra", "", "RET", "040", "030"},
     {745, "Banco Citibank S.A.", "citibank", "citibank", "", "RET", "040", "030"},
     {707, "Banco Daycoval S.A.", "daycoval", "daycoval", "", "RET", "040", "030"},
+    {224, "Banco Fibra S.A.", "fibra_v4", "fibrav4", "", "RET", "040", "030"},
+    {604, "Banco Industrial do Brasil S.A.", "industrial_brasilv2", "industrial_brasil", "", "RET", "040",
+     "030"},
+    {633, "Banco Rendimento S.A.", "rendimento_v2", "rendimento", "", "RET", "040", "030"},
 };
 
 struct Agencia {
@@ -93,6 +97,9 @@ const Agencia kAgencias[] = {
     {7, 756, 3069, "", "Cooperativa Credicoamo", "Quinze de Novembro", "RS"},
     {8, 422, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {9, 237, 427, "1", "Agência Água Verde", "Curitiba", "PR"},
+    {10, 224, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
+    {11, 604, 1, "", "Agência Paulista", "São Paulo", "SP"},
+    {12, 633, 1, "", "Agência Brigadeiro", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -124,12 +131,17 @@ const Conta kContas[] = {
     {9, 9, 2, "54321", "9", "Bradesco Cobrança Filial", 7654321, "00000000000007654321",
      "ex_importa_retorno_cobranca_sulinvest", "", "", 0, 0, "SM", "P", "", ""},
     {10, 8, 1, "102030", "4", "Safra PlugBoleto", 0, "102030", "", "", "", 0, 0, "PM", "P", "", ""},
+    {11, 10, 1, "224011", "3", "Fibra Cobrança", 0, "001234567890", "", "", "", 0, 0, "SM", "P", "", ""},
+    {12, 11, 1, "604012", "4", "Industrial Cobrança", 4466912, "00000000000004466912", "", "", "", 0, 0, "SM",
+     "P", "", ""},
+    {13, 12, 2, "633013", "5", "Rendimento Cobrança", 0, "06330001300012", "", "", "", 0, 0, "SM", "P", "",
+     ""},
     // CNAB 240 both ways, with the generic writer and reader.
-    {11, 2, 1, "310169", "4", "Banco do Brasil CNAB 240", 0, "7654321", "ex_importa_retorno_cobranca_cnab240",
+    {14, 2, 1, "310169", "4", "Banco do Brasil CNAB 240", 0, "7654321", "ex_importa_retorno_cobranca_cnab240",
      "", "", 0, 0, "SM", "P", "", "", "ex_gera_remessa_cobranca_cnab240", 0},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14};
 
 struct Carteira {
     int codigo, banco;
@@ -146,10 +158,14 @@ const Carteira kCarteiras[] = {
     {7, 756, "Cobrança Simples", "1", "1", "01", 0, 1, 0},
     {8, 237, "Cobrança Caucionada", "09", "09", "", 1, 0, 0},
     {9, 422, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {10, 224, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {11, 604, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4},  {5, 5, 5},
-                            {6, 6, 6}, {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 2}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},  {4, 4, 4},  {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},  {9, 10, 9}, {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 2}};
 
 struct Instrucao {
     int codigo;
@@ -459,8 +475,8 @@ void parametros(Conexao& c) {
     ajustarSequencia(c, "NORVA_FIN.SQ_PARAMETROS", 2);
     ajustarSequencia(c, "NORVA_FIN.SQ_DESCONTO_DUPLICATA_FACTORING", 1);
     ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE_RETORNO", 2);
-    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", 10);
-    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", 9);
+    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", 13);
+    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", 12);
 }
 
 struct Gerador {
@@ -518,7 +534,7 @@ struct Gerador {
     // The stored bank number: the sequence for most banks, agreement and sequence for Banco do Brasil.
     static QString numeroBanco(int conta, int sequencia) {
         if (conta == 2) return QStringLiteral("1234567%1").arg(sequencia, 10, 10, QChar('0'));
-        if (conta == 11) return QStringLiteral("7654321%1").arg(sequencia, 10, 10, QChar('0'));
+        if (conta == 14) return QStringLiteral("7654321%1").arg(sequencia, 10, 10, QChar('0'));
         // The boleto service's account numbers its bills from a range of its own, so that a number
         // names one title of the installation (the service's answers find titles by the number alone).
         if (conta == 10) return QString::number(900000 + sequencia);
@@ -530,10 +546,7 @@ struct Gerador {
         int nossoNumero[std::size(kContas) + 1] = {};
         int movimento = 0, recebimento = 0, boleto = 0;
         for (int i = 1; i <= demo.titulos; ++i) {
-            int conta = kContasCobranca[(i - 1) % std::size(kContasCobranca)];
-            // Every other round of the Sicoob account goes to the CNAB 240 account of Banco do Brasil
-            // (the other accounts keep their titles).
-            if (conta == 7 && (i - 1) / std::size(kContasCobranca) % 2 == 1) conta = 11;
+            const int conta = kContasCobranca[(i - 1) % std::size(kContasCobranca)];
             const Conta& k = kContas[conta - 1];
             const int banco = kAgencias[k.agencia - 1].banco;
             const int especie = [&] {

@@ -135,7 +135,7 @@ int executar(const QStringList& args) {
     const int layoutRetorno =
         contaCorrente.valor("LAYOUT_RETORNO").isNull() ? 1 : contaCorrente.valor("LAYOUT_RETORNO").toInt();
     const bool cnab240 = !servicoBoleto && d.cnab240 && d.cnab240->le(layoutRetorno);
-    // The Bradesco layout of the Bradesco family; any other reader names the account's bank.
+    // Readers of other banks in the Bradesco layout refuse a header of Bradesco: theirs names their bank.
     const bool bradesco = d.tiposDetalhe == u"1" && d.bancoNome == 237;
     cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +

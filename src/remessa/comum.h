@@ -27,6 +27,9 @@ inline constexpr Traducao kAceiteInicial(kAceitesIniciais, u"N");
 // "A" when the flag is exactly "S"; else "N".
 inline constexpr Par kAceites[] = {{u"S", u"A"}};
 inline constexpr Traducao kAceite(kAceites, u"N");
+// The kind of title as most layouts code it: "01" for "DM", "02" for "NP", "99" for any other.
+inline constexpr Par kEspeciesDmNp[] = {{u"DM", u"01"}, {u"NP", u"02"}};
+inline constexpr Traducao kEspecieDmNp(kEspeciesDmNp, u"99");
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 

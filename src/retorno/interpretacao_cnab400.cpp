@@ -93,6 +93,9 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
     case Coluna::NOSSO_NUMERO:
         l.nossoNumero = std::move(v.texto);
         break;
+    case Coluna::NossoNumeroAlternativo:
+        l.nossoNumeroAlternativo = std::move(v.texto);
+        break;
     case Coluna::CODIGO_OCORRENCIA:
         l.ocorrencia = v.numero;
         break;
@@ -121,6 +124,9 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
         break;
     case Coluna::TIPO_COBRANCA2:
         l.tipoCobranca2 = v.numero;
+        break;
+    case Coluna::CARTEIRA_BANCO:
+        l.carteira = v.numero;
         break;
     default: {
         const char* nome = colunaGravada(c);

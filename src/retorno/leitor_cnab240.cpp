@@ -84,7 +84,6 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     const int banco = d.bancoNome > 0 ? d.bancoNome : int(f.codigo_banco);
     const QString designacao =
         d.designacaoNome.isEmpty() ? QStringLiteral("o Banco %1.").arg(banco) : d.designacaoNome;
-    f.LimparErrosImportacao();
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, banco)) {
         f.ExibeMensagem(
             QStringLiteral("Nome do arquivo fora do padrão para ") + designacao +
@@ -113,7 +112,7 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     std::vector<ItemCnab240> itens;
     QString linha;
     int numero = 0;
-    GravacaoEmGrupos gravacao(f.conexao());
+    GravacaoEmGrupos gravacao(f);
     for (const auto& [numeroLinha, aviso] : avisos) registrarNota(f, gravacao, numeroLinha, aviso);
     auto processar = [&] {
         for (const ItemCnab240& t : itens) {

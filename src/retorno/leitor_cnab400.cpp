@@ -44,12 +44,17 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     ds.setCampo("CODIGO_EMPRESA_BANCO", QVariant());
     ds.setCampo("SEU_NUMERO", l.seuNumero);
     ds.setCampo("NOSSO_NUMERO", l.nossoNumero);
-    const double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
+    double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
+    if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
+        ds.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumeroAlternativo, 0);
+    }
     ds.setCampo("SEQUENCIAL_TITULO_RECEBER", titulo);
 
+    if (l.carteira) ds.setCampo("CARTEIRA_BANCO", *l.carteira);
     double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
     f.LocalizaChaveConta(d.bancoConta, l.numeroConta, l.identificacao, titulo, conta, contaOriginal,
-                         caucionada, 0);
+                         caucionada, l.carteira.value_or(0));
     ds.setCampo("SEQUENCIAL_CONTA_CORRENTE", conta);
     ds.setCampo("SEQUENCIAL_CONTA_ORIGINAL", contaOriginal);
 
@@ -92,7 +97,6 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
         lerArquivoCnab240(f, d);
         return;
     }
-    f.LimparErrosImportacao();
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
@@ -119,7 +123,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     LinhaDetalhe detalhe;
     QString linha;
     ClientDataset& ds = f.cdsRetorno;
-    GravacaoEmGrupos gravacao(f.conexao());
+    GravacaoEmGrupos gravacao(f);
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;

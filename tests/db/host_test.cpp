@@ -108,8 +108,9 @@ TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
     }
 }
 
-// The demo's main job: an example return of each layout (Bradesco and Banco do Brasil CNAB 400, Sicoob's
-// CNAB 400, CNAB 240), staged and processed by the host commands.
+// The demo's main job: an example return of each layout, staged and processed by the host commands (the
+// Bradesco and Banco do Brasil layouts, readers of other banks on the Bradesco one, Sicoob's CNAB 400 and
+// CNAB 240).
 TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     struct Caso {
@@ -119,8 +120,11 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     };
     for (const Caso& c : {Caso{1, "CB151201.RET", "ex_importa_retorno_cobranca_bradesco"},
                           Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"},
+                          Caso{11, "FIBRA1.RET", "ex_importa_retorno_cobranca_fibrav4"},
+                          Caso{12, "INDUSTRIAL1.RET", "ex_importa_retorno_cobranca_industrial_brasil"},
+                          Caso{13, "RENDIMENTO1.RET", "ex_importa_retorno_cobranca_rendimento"},
                           Caso{7, "SC151207.RET", "ex_importa_retorno_cobranca_sicoob"},
-                          Caso{11, "C240151211.RET", "ex_importa_retorno_cobranca_cnab240"}}) {
+                          Caso{14, "C240151214.RET", "ex_importa_retorno_cobranca_cnab240"}}) {
         const QString arquivo = dir.filePath(c.arquivo), conta = QString::number(c.conta);
         Saida s = rodar({"retorno", "exemplo", "--conta", conta, "--titulos", "5", "--saida", arquivo});
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
@@ -146,7 +150,7 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
 TEST_F(Host, RemessaDaContaCnab240) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     const QString arquivo = dir.filePath("C240.REM");
-    const Saida s = rodar({"remessa", "--conta", "11", "--nova", "--saida", arquivo, "--json"});
+    const Saida s = rodar({"remessa", "--conta", "14", "--nova", "--saida", arquivo, "--json"});
     ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
     const QJsonObject o = QJsonDocument::fromJson(s.out.toUtf8()).object();
     EXPECT_EQ(o["layout"].toInt(), 0);
