@@ -132,7 +132,17 @@ private:
     X(pine)                                                                                                  \
     X(rendimento)                                                                                            \
     X(rendimento_v2)                                                                                         \
-    X(intercap)
+    X(intercap)                                                                                              \
+    X(abc_brasil)                                                                                            \
+    X(abc_brasilv2)                                                                                          \
+    X(correspondente_autbank)                                                                                \
+    X(sofisa)                                                                                                \
+    X(sofisav2)                                                                                              \
+    X(sofisav2_sacador)                                                                                      \
+    X(sofisav3_sacador)                                                                                      \
+    X(sofisav4_sacador)                                                                                      \
+    X(cruzeirodosul)                                                                                         \
+    X(prosper)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 
