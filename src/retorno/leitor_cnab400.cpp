@@ -89,7 +89,15 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
 
 } // namespace
 
-void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
+void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
+    std::optional<DescritorLeitor> doRegistro;
+    if (descritor.bancoDoRegistro) {
+        // The register row's bank, read once: it does not change during an import.
+        doRegistro = descritor;
+        const int banco = int(f.registro.CODIGO_BANCO);
+        doRegistro->bancoNome = doRegistro->bancoTitulo = doRegistro->bancoConta = banco;
+    }
+    const DescritorLeitor& d = doRegistro ? *doRegistro : descritor;
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
