@@ -81,6 +81,9 @@ const Banco kBancos[] = {
     {604, "Banco Industrial do Brasil S.A.", "industrial_brasilv2", "industrial_brasil", "", "RET", "040",
      "030"},
     {633, "Banco Rendimento S.A.", "rendimento_v2", "rendimento", "", "RET", "040", "030"},
+    {246, "Banco ABC Brasil S.A.", "abc_brasilv2", "abc_brasil", "", "RET", "040", "030"},
+    {637, "Banco Sofisa S.A.", "sofisav2", "sofisa", "", "RET", "040", "030"},
+    {229, "Banco Cruzeiro do Sul S.A.", "cruzeirodosul", "cruzeirodosul", "", "RET", "040", "030"},
 };
 
 struct Agencia {
@@ -100,6 +103,9 @@ const Agencia kAgencias[] = {
     {10, 224, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
     {11, 604, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {12, 633, 1, "", "Agência Brigadeiro", "São Paulo", "SP"},
+    {13, 246, 1, "", "Agência Itaim Bibi", "São Paulo", "SP"},
+    {14, 637, 1, "", "Agência Paulista", "São Paulo", "SP"},
+    {15, 229, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -134,9 +140,14 @@ const Conta kContas[] = {
      "P", "", ""},
     {13, 12, 2, "633013", "5", "Rendimento Cobrança", 0, "06330001300012", "", "", "", 0, 0, "SM", "P", "",
      ""},
+    {14, 13, 1, "246014", "6", "ABC Brasil Cobrança", 0, "00000000002460001400", "", "", "", 0, 0, "SM", "P",
+     "", ""},
+    {15, 14, 1, "637015", "7", "Sofisa Cobrança", 0, "06370001500015", "", "", "", 0, 0, "SM", "P", "", ""},
+    {16, 15, 2, "229016", "8", "Cruzeiro do Sul Cobrança", 4466916, "000004466916", "", "", "", 0, 0, "SM",
+     "P", "", ""},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
 
 struct Carteira {
     int codigo, banco;
@@ -156,10 +167,14 @@ const Carteira kCarteiras[] = {
     {10, 224, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {11, 604, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
+    {13, 246, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {14, 637, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {15, 229, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},  {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
-                            {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 10}, {11, 12, 11}, {12, 13, 12}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},    {9, 10, 9},   {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 13}, {14, 15, 14}, {15, 16, 15}};
 
 struct Instrucao {
     int codigo;
