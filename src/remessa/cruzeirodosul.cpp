@@ -31,54 +31,45 @@ const Registro& cabecalho() {
     return r;
 }
 
-// Interest, discount and rebate go as the dataset gives them, with two implied decimals, in both layouts:
-// read as numbers and multiplied by 100 they would reach the bank a hundred times too large.
+// Interest, discount and rebate go as the dataset gives them, with two implied decimals, in both layouts
+// (the shared payer block): read as numbers and multiplied by 100 they would reach the bank a hundred
+// times too large.
+Registro detalheBase() {
+    return Registro{QStringLiteral("detalhe"), 400,
+                    juntarCampos({{{1, 1, u"1"},
+                                   {2, 3, espacos},
+                                   {4, 17, S(14, "INSCRICAO_EMPRESA")},
+                                   {18, 29, Z(12, "CODIGO_EMPRESA_BANCO")},
+                                   {30, 37, espacos},
+                                   {38, 62, A(25, "SEU_NUMERO").maiusculas()},
+                                   {63, 74, Z(12, "NOSSO_NUMERO")},
+                                   {75, 82, espacos},
+                                   {83, 85, u"237"},
+                                   {86, 106, espacos},
+                                   {107, 108, Z(2, "CARTEIRA_IMPRESSAO").primeiros(2)},
+                                   {109, 110, Z(2, "CODIGO_INSTRUCAO_COBRANCA")},
+                                   {111, 120, S(10, "SEQUENCIAL_TITULO_RECEBER").primeiros(10)},
+                                   {121, 126, Z(6, "DATA_VENCIMENTO")},
+                                   {127, 139, N(13, "VALOR")},
+                                   {140, 147, espacos},
+                                   {148, 149, Z(2, "ESPECIE_BOLETO").primeiros(2)},
+                                   {150, 150, S(1, "ACEITE_COBRANCA").traduzida(kAceite)},
+                                   {151, 156, Z(6, "DATA_EMISSAO")},
+                                   {157, 158, Z(2, "INSTRUCAO_1").primeiros(2)},
+                                   {159, 160, Z(2, "INSTRUCAO_2").primeiros(2)}},
+                                  moraDescontoESacado(),
+                                  {{395, 400, Z(6, "SEQUENCIAL_LINHA")}}})};
+}
+
+// The payer block the Fibra layout shares, with spaces where it writes zeros and the due date again
+// before the protest days.
 const Registro& detalhe() {
-    static const Registro r{QStringLiteral("detalhe"),
-                            400,
-                            {
-                                {1, 1, u"1"},
-                                {2, 3, espacos},
-                                {4, 17, S(14, "INSCRICAO_EMPRESA")},
-                                {18, 29, Z(12, "CODIGO_EMPRESA_BANCO")},
-                                {30, 37, espacos},
-                                {38, 62, A(25, "SEU_NUMERO").maiusculas()},
-                                {63, 74, Z(12, "NOSSO_NUMERO")},
-                                {75, 82, espacos},
-                                {83, 85, u"237"},
-                                {86, 106, espacos},
-                                {107, 108, Z(2, "CARTEIRA_IMPRESSAO").primeiros(2)},
-                                {109, 110, Z(2, "CODIGO_INSTRUCAO_COBRANCA")},
-                                {111, 120, S(10, "SEQUENCIAL_TITULO_RECEBER").primeiros(10)},
-                                {121, 126, Z(6, "DATA_VENCIMENTO")},
-                                {127, 139, N(13, "VALOR")},
-                                {140, 147, espacos},
-                                {148, 149, Z(2, "ESPECIE_BOLETO").primeiros(2)},
-                                {150, 150, S(1, "ACEITE_COBRANCA").traduzida(kAceite)},
-                                {151, 156, Z(6, "DATA_EMISSAO")},
-                                {157, 158, Z(2, "INSTRUCAO_1").primeiros(2)},
-                                {159, 160, Z(2, "INSTRUCAO_2").primeiros(2)},
-                                {161, 173, Z(13, "VALOR_MORA_DIARIA")},
-                                {174, 179, Z(6, "DATA_DESCONTO")},
-                                {180, 192, Z(13, "VALOR_DESCONTO")},
-                                {193, 205, espacos},
-                                {206, 218, Z(13, "VALOR_ABATIMENTO")},
-                                {219, 220, Z(2, "TIPO_INSCRICAO_CLIENTE")},
-                                {221, 234, Z(14, "CPF_CNPJ_CLIENTE")},
-                                {235, 264, T(30, "RAZAO_SOCIAL_CLIENTE")},
-                                {265, 274, espacos},
-                                {275, 314, T(40, "ENDERECO_CLIENTE")},
-                                {315, 326, T(12, "BAIRRO_CLIENTE")},
-                                {327, 334, Z(8, "CEP_CLIENTE")},
-                                {335, 349, T(15, "CIDADE_CLIENTE")},
-                                {350, 351, T(2, "UF_CLIENTE")},
-                                {352, 381, T(30, "SACADOR_AVALISTA").salvo(semSacador, u"")},
-                                {382, 385, espacos},
-                                {386, 391, Z(6, "DATA_VENCIMENTO")},
-                                {392, 393, Z(2, "DIAS_PROTESTO")},
-                                {394, 394, espacos},
-                                {395, 400, Z(6, "SEQUENCIAL_LINHA")},
-                            }};
+    static const Registro r = alterarRegistro(detalheBase(), {
+                                                                 {193, 205, espacos},
+                                                                 {382, 385, espacos},
+                                                                 {386, 391, Z(6, "DATA_VENCIMENTO")},
+                                                                 {394, 394, espacos},
+                                                             });
     return r;
 }
 

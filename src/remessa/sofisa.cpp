@@ -73,50 +73,42 @@ const Registro& cabecalho() {
     return r;
 }
 
+Registro detalheBase() {
+    return Registro{QStringLiteral("detalhe"), 400,
+                    juntarCampos({{{1, 1, u"1"},
+                                   {2, 3, Z(2, calc(tipoInscricao))},
+                                   {4, 17, S(14, "INSCRICAO_EMPRESA")},
+                                   {18, 37, S(20, "IDENTIFICACAO_EMPRESA_COBRANCA")},
+                                   {38, 62, S(25, "SEU_NUMERO").primeiros(25).maiusculas()},
+                                   {63, 70, Z(8, "NOSSO_NUMERO_BCOCORRESPONDENTE").primeiros(8).maiusculas()},
+                                   {71, 83, kNumeroNoBanco},
+                                   {84, 107, espacos},
+                                   {108, 108, S(1, "CARTEIRA_IMPRESSAO").primeiros(1)},
+                                   {109, 110, Z(2, "CODIGO_INSTRUCAO_COBRANCA")},
+                                   {111, 120, S(10, "NUMERO_TITULO").primeiros(10).maiusculas()},
+                                   {121, 126, Z(6, "DATA_VENCIMENTO")},
+                                   {127, 139, Z(13, "VALOR")},
+                                   {140, 142, Z(3, "CODIGO_BANCO")},
+                                   {143, 147, u"00000"},
+                                   {148, 149, S(2, "ESPECIE_BOLETO").primeiros(2)},
+                                   {150, 150, S(1, "ACEITE_COBRANCA").traduzida(kAceite)},
+                                   {151, 156, Z(6, "DATA_EMISSAO")},
+                                   {157, 158, Z(2, "INSTRUCAO_1").primeiros(2)},
+                                   {159, 160, Z(2, "INSTRUCAO_2").primeiros(2)}},
+                                  moraDescontoESacado(),
+                                  {{395, 400, Z(6, contador())}}})};
+}
+
+// The payer block the Fibra layout shares, with the address filtered and the row's currency.
 const Registro& detalhe() {
-    static const Registro r{QStringLiteral("detalhe"),
-                            400,
-                            {
-                                {1, 1, u"1"},
-                                {2, 3, Z(2, calc(tipoInscricao))},
-                                {4, 17, S(14, "INSCRICAO_EMPRESA")},
-                                {18, 37, S(20, "IDENTIFICACAO_EMPRESA_COBRANCA")},
-                                {38, 62, S(25, "SEU_NUMERO").primeiros(25).maiusculas()},
-                                {63, 70, Z(8, "NOSSO_NUMERO_BCOCORRESPONDENTE").primeiros(8).maiusculas()},
-                                {71, 83, kNumeroNoBanco},
-                                {84, 107, espacos},
-                                {108, 108, S(1, "CARTEIRA_IMPRESSAO").primeiros(1)},
-                                {109, 110, Z(2, "CODIGO_INSTRUCAO_COBRANCA")},
-                                {111, 120, S(10, "NUMERO_TITULO").primeiros(10).maiusculas()},
-                                {121, 126, Z(6, "DATA_VENCIMENTO")},
-                                {127, 139, Z(13, "VALOR")},
-                                {140, 142, Z(3, "CODIGO_BANCO")},
-                                {143, 147, u"00000"},
-                                {148, 149, S(2, "ESPECIE_BOLETO").primeiros(2)},
-                                {150, 150, S(1, "ACEITE_COBRANCA").traduzida(kAceite)},
-                                {151, 156, Z(6, "DATA_EMISSAO")},
-                                {157, 158, Z(2, "INSTRUCAO_1").primeiros(2)},
-                                {159, 160, Z(2, "INSTRUCAO_2").primeiros(2)},
-                                {161, 173, Z(13, "VALOR_MORA_DIARIA")},
-                                {174, 179, Z(6, "DATA_DESCONTO")},
-                                {180, 192, Z(13, "VALOR_DESCONTO")},
-                                {193, 205, zeros},
-                                {206, 218, Z(13, "VALOR_ABATIMENTO")},
-                                {219, 220, Z(2, "TIPO_INSCRICAO_CLIENTE")},
-                                {221, 234, Z(14, "CPF_CNPJ_CLIENTE")},
-                                {235, 264, T(30, "RAZAO_SOCIAL_CLIENTE")},
-                                {265, 274, espacos},
-                                {275, 314, filtradoT(40, "ENDERECO_CLIENTE")},
-                                {315, 326, filtradoT(12, "BAIRRO_CLIENTE")},
-                                {327, 334, Z(8, "CEP_CLIENTE")},
-                                {335, 349, filtradoT(15, "CIDADE_CLIENTE")},
-                                {350, 351, T(2, "UF_CLIENTE")},
-                                {352, 381, filtradoT(30, "SACADOR_AVALISTA").salvo(semSacador, u"")},
-                                {382, 391, espacos},
-                                {392, 393, Z(2, "DIAS_PROTESTO")},
-                                {394, 394, Z(1, "MOEDA")},
-                                {395, 400, Z(6, contador())},
-                            }};
+    static const Registro r = alterarRegistro(
+        detalheBase(), {
+                           {275, 314, filtradoT(40, "ENDERECO_CLIENTE")},
+                           {315, 326, filtradoT(12, "BAIRRO_CLIENTE")},
+                           {335, 349, filtradoT(15, "CIDADE_CLIENTE")},
+                           {352, 381, filtradoT(30, "SACADOR_AVALISTA").salvo(semSacador, u"")},
+                           {394, 394, Z(1, "MOEDA")},
+                       });
     return r;
 }
 
