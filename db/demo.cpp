@@ -81,6 +81,9 @@ const Banco kBancos[] = {
     {604, "Banco Industrial do Brasil S.A.", "industrial_brasilv2", "industrial_brasil", "", "RET", "040",
      "030"},
     {633, "Banco Rendimento S.A.", "rendimento_v2", "rendimento", "", "RET", "040", "030"},
+    {246, "Banco ABC Brasil S.A.", "abc_brasilv2", "abc_brasil", "", "RET", "040", "030"},
+    {637, "Banco Sofisa S.A.", "sofisav2", "sofisa", "", "RET", "040", "030"},
+    {229, "Banco Cruzeiro do Sul S.A.", "cruzeirodosul", "cruzeirodosul", "", "RET", "040", "030"},
 };
 
 struct Agencia {
@@ -101,6 +104,9 @@ const Agencia kAgencias[] = {
     {11, 604, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {12, 633, 1, "", "Agência Brigadeiro", "São Paulo", "SP"},
     {13, 707, 19, "", "Agência Itaim Bibi", "São Paulo", "SP"},
+    {14, 246, 1, "", "Agência Itaim Bibi", "São Paulo", "SP"},
+    {15, 637, 1, "", "Agência Paulista", "São Paulo", "SP"},
+    {16, 229, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -143,9 +149,16 @@ const Conta kContas[] = {
     // CNAB 240 both ways, with the generic writer and reader.
     {16, 2, 1, "310169", "4", "Banco do Brasil CNAB 240", 0, "7654321", "ex_importa_retorno_cobranca_cnab240",
      "", "", 0, 0, "SM", "P", "", "", "ex_gera_remessa_cobranca_cnab240", 0},
+    {17, 14, 1, "246014", "6", "ABC Brasil Cobrança", 0, "00000000002460001400", "", "", "", 0, 0, "SM", "P",
+     "", ""},
+    {18, 15, 1, "637015", "7", "Sofisa Cobrança", 0, "06370001500015", "", "", "", 0, 0, "SM", "P", "", ""},
+    {19, 16, 2, "229016", "8", "Cruzeiro do Sul Cobrança", 4466916, "000004466916", "", "", "", 0, 0, "SM",
+     "P", "", ""},
 };
-// Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+// Accounts that issue titles (the movement account does not), taking them in turn. The order decides
+// which titles fall to each account: Caixa's keeps some without a bank number, the boleto service's
+// first open titles carry no receipt.
+const int kContasCobranca[] = {1, 2, 3, 17, 18, 19, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
 
 struct Carteira {
     int codigo, banco;
@@ -166,11 +179,14 @@ const Carteira kCarteiras[] = {
     {11, 604, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
     {13, 707, "Cobrança Simples", "1", "1", "", 0, 1, 0},
+    {14, 246, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {15, 637, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {16, 229, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},   {4, 4, 4},    {5, 5, 5},
-                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},   {9, 10, 9},   {10, 11, 10},
-                            {11, 12, 11}, {12, 13, 12}, {13, 14, 9}, {14, 15, 13}, {15, 16, 2}};
+const int kEspecies[][3] = {{1, 1, 1},   {2, 2, 2},    {3, 3, 3},   {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
+                            {7, 7, 7},   {8, 9, 1},    {9, 10, 9},  {10, 11, 10}, {11, 12, 11}, {12, 13, 12},
+                            {13, 14, 9}, {14, 15, 13}, {15, 16, 2}, {16, 17, 14}, {17, 18, 15}, {18, 19, 16}};
 
 struct Instrucao {
     int codigo;
@@ -480,8 +496,8 @@ void parametros(Conexao& c) {
     ajustarSequencia(c, "NORVA_FIN.SQ_PARAMETROS", 2);
     ajustarSequencia(c, "NORVA_FIN.SQ_DESCONTO_DUPLICATA_FACTORING", 1);
     ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE_RETORNO", 2);
-    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", 13);
-    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", 12);
+    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", std::size(kContas));
+    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", std::size(kAgencias));
 }
 
 struct Gerador {

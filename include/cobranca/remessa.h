@@ -145,7 +145,17 @@ private:
     X(daycoval_102018)                                                                                       \
     X(daycovalv2)                                                                                            \
     X(cnab240)                                                                                               \
-    X(sicoob)
+    X(sicoob)                                                                                                \
+    X(abc_brasil)                                                                                            \
+    X(abc_brasilv2)                                                                                          \
+    X(correspondente_autbank)                                                                                \
+    X(sofisa)                                                                                                \
+    X(sofisav2)                                                                                              \
+    X(sofisav2_sacador)                                                                                      \
+    X(sofisav3_sacador)                                                                                      \
+    X(sofisav4_sacador)                                                                                      \
+    X(cruzeirodosul)                                                                                         \
+    X(prosper)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

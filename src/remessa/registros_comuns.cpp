@@ -62,6 +62,15 @@ std::vector<Campo> blocoSegundoNumeroEMulta(Regra numero, Regra segundo, Regra p
     };
 }
 
+std::vector<Campo> blocoMultaAbc(bool zerosSemMulta) {
+    const bool z = zerosSemMulta;
+    const char16_t* semPercentual = z ? u"" : u"             "; // Z(13) of nothing is 13 zeros
+    return {{90, 90, S(1, texto(u"2")).salvo(semMulta, z ? u"0" : u" ")},
+            {91, 103, kPercentualMulta4C.primeiros(13).maiusculas().salvo(semMulta, semPercentual)},
+            {104, 105, S(2, texto(u"01")).salvo(semMulta, z ? u"00" : u"  ")},
+            {106, 107, espacos}};
+}
+
 std::vector<Campo> moraDescontoESacado() {
     return {
         {161, 173, Z(13, "VALOR_MORA_DIARIA")},

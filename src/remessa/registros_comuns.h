@@ -24,6 +24,10 @@ const Registro& registroNota4Longo(SlotsVazios vazios);
 // 63–107: the title's number in the wallet that needs one (63–73), a second number (74–86), and the fine
 // block (90: "2" with a fine, else "0"; 91–103: the percentage; 104–105: "01" with a fine, else "00").
 std::vector<Campo> blocoSegundoNumeroEMulta(Regra numero, Regra segundo, Regra percentual);
+// Detail 90–107 of the ABC Brasil, correspondent-bank and Sofisa layouts: with a fine "2", the percentage
+// (four decimals, 13 digits), "01" and 2 spaces; without one 18 spaces, or 16 zeros and 2 spaces when
+// `zerosSemMulta`.
+std::vector<Campo> blocoMultaAbc(bool zerosSemMulta);
 // Detail 161–394 of the Fibra and Industrial do Brasil layouts: interest, discount, rebate, the payer, the
 // guarantor's name, protest days.
 std::vector<Campo> moraDescontoESacado();

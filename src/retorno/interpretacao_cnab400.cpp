@@ -55,6 +55,20 @@ Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAt
     case Conversao::Numero:
         v.numero = numero(trechoBruto(linha, c.de, c.ate));
         break;
+    case Conversao::NumeroExato: {
+        v.texto = campoTexto(linha, c);
+        const bool digitos = !v.texto.isEmpty() && std::all_of(v.texto.begin(), v.texto.end(), [](QChar x) {
+            return x >= u'0' && x <= u'9';
+        });
+        if (!digitos) {
+            v.texto = numeroComoTexto(numero(v.texto));
+            break;
+        }
+        qsizetype zeros = 0;
+        while (zeros < v.texto.size() - 1 && v.texto[zeros] == u'0') ++zeros;
+        v.texto.remove(0, zeros);
+        break;
+    }
     case Conversao::Dinheiro: {
         const QStringView bruto = trechoBruto(linha, c.de, c.ate);
         const std::optional<double> d = dinheiro(bruto);
@@ -216,6 +230,11 @@ std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDe
     }
     case RegraCredito::Campo:
         return l.credito;
+    case RegraCredito::Movimento:
+        return l.movimento;
+    case RegraCredito::MovimentoNaLiquidacao:
+        if (l.ocorrencia >= 6 && l.ocorrencia <= 8) return l.movimento;
+        return std::nullopt;
     }
     return std::nullopt;
 }

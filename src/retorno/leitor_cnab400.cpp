@@ -93,7 +93,15 @@ void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) {
     ds.setCampo("OBS_IMPORTACAO", obs.left(500));
 }
 
-void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
+void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
+    std::optional<DescritorLeitor> doRegistro;
+    if (descritor.bancoDoRegistro) {
+        // The register row's bank, read once: it does not change during an import.
+        doRegistro = descritor;
+        const int banco = int(f.registro.CODIGO_BANCO);
+        doRegistro->bancoNome = doRegistro->bancoTitulo = doRegistro->bancoConta = banco;
+    }
+    const DescritorLeitor& d = doRegistro ? *doRegistro : descritor;
     // A CNAB 240 item has an engine of its own (the titles come in two lines), and so has a reader of
     // nothing but CNAB 240 at any item.
     if (d.cnab240 && (d.cnab240->le(f.rgLayout) || d.campos.empty())) {

@@ -39,6 +39,9 @@ enum class Conversao {
     Dinheiro, // cents, digits only
     Data,     // DDMMYY; "000000" or blank is no date
     Data8,    // DDMMYYYY (CNAB 240); "00000000" or blank is no date
+    // The number the field holds, written exactly as its digits (leading zeros dropped; "0" when it is not
+    // a number): a 20-digit identification does not fit a double.
+    NumeroExato,
 };
 
 // Where a field of the line goes. The first group only feeds the locators; the others are staged (the
@@ -86,6 +89,10 @@ enum class RegraCredito {
     BancoDoBrasil,
     // The credit field and nothing else.
     Campo,
+    // The movement date (the occurrence's own date).
+    Movimento,
+    // The movement date on a settling occurrence (06, 07, 08) only; no credit date on any other.
+    MovimentoNaLiquidacao,
 };
 
 enum class RegraPago {
@@ -102,6 +109,9 @@ struct DescritorLeitor {
     QString designacaoLayout; // ends "Layout \"CNAB240\" não disponível para "
     std::vector<int> layoutsLidos;
     QString tiposDetalhe; // the record types staged, one character each
+    // The bank codes are the return's own (CODIGO_BANCO of the register row being imported): a reader for
+    // the banks served through a correspondent.
+    bool bancoDoRegistro = false;
 
     // The layout.
     std::vector<Campo> campos;

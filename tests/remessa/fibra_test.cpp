@@ -173,8 +173,8 @@ TEST_F(Fibra, V5IdentificacaoDeVintePosicoesECarteiraD) {
                       });
 }
 
-// Every writer of these families refuses the other layouts with its bank's wording and leaves the file
-// empty.
+// Every writer of these families (and of ABC Brasil, the correspondent banks, Cruzeiro do Sul and
+// Prosper) refuses the other layouts with its bank's wording and leaves the file empty.
 TEST_F(Fibra, RecusaDeLayoutComONomeDoBanco) {
     const struct {
         const char* escritor;
@@ -186,6 +186,11 @@ TEST_F(Fibra, RecusaDeLayoutComONomeDoBanco) {
         {"pine", "o Banco Pine S/A"},
         {"rendimento_v2", "o Banco Rendimento"},
         {"intercap", "o Banco INTERCAP"},
+        {"abc_brasil", "o Banco ABC Brasil"},
+        {"abc_brasilv2", "o Banco ABC Brasil"},
+        {"correspondente_autbank", "o Banco informado"},
+        {"cruzeirodosul", "o Banco Cruzeiro do Sul"},
+        {"prosper", "o Banco Prosper"},
     };
     for (const auto& c : casos)
         for (int item : {0, 2}) {

@@ -83,7 +83,8 @@ TEST(CatalogoLeitores, LeitoresConstruidosSaoCompletos) {
         // Every reader reads reasons but those whose layouts have none.
         const QLatin1String nome(e.nome);
         EXPECT_EQ(d.motivos.empty(), nome == u"fidcs_exodus" || nome == u"sicoob" || nome == u"cnab240" ||
-                                         nome == u"santander" || nome == u"banespa")
+                                         nome == u"santander" || nome == u"banespa" ||
+                                         nome == u"cruzeirodosul")
             << e.exportacao;
     }
 }

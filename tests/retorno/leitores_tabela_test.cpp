@@ -26,8 +26,9 @@ struct LeitorCaso {
 };
 
 // The Bradesco layout, which most of the readers share.
-LeitorCaso bradesco(const char* exportacao, const char* banco, Posicoes nossoNumero = {71, 81}) {
-    return {exportacao,  banco,      "1",        {38, 62},   {38, 47},  {48, 62},
+LeitorCaso bradesco(const char* exportacao, const char* banco, Posicoes nossoNumero = {71, 81},
+                    const char* tipos = "1") {
+    return {exportacao,  banco,      tipos,      {38, 62},   {38, 47},  {48, 62},
             nossoNumero, {109, 110}, {111, 116}, {254, 266}, {395, 400}};
 }
 
@@ -94,18 +95,32 @@ const LeitorCaso kCasos[] = {
     bradesco("ex_importa_retorno_cobranca_safrav1", "422", {63, 70}),
     bradesco("ex_importa_retorno_cobranca_daycoval", "707", {63, 70}),
     bradesco("ex_importa_retorno_cobranca_daycoval_102018", "707", {95, 107}),
-    {"ex_importa_retorno_cobranca_sicoob",
-     "756",
-     "1",
-     {38, 62},
-     {38, 47},
-     {48, 62},
-     {63, 73},
-     {109, 110},
-     {111, 116},
-     {254, 266},
-     {395, 400}},
-};
+    {
+        "ex_importa_retorno_cobranca_sicoob",
+        "756",
+        "1",
+        {38, 62},
+        {38, 47},
+        {48, 62},
+        {63, 73},
+        bradesco("ex_importa_retorno_cobranca_abc_brasil", "246", {95, 107}),
+        // The return's own bank: the register's, 237 in these cases.
+        bradesco("ex_importa_retorno_cobranca_correspondente_autbank", "237", {63, 70}),
+        bradesco("ex_importa_retorno_cobranca_sofisa", "637", {95, 107}, "178"),
+        bradesco("ex_importa_retorno_cobranca_sofisa_v2", "637", {95, 107}, "178"),
+        {"ex_importa_retorno_cobranca_cruzeirodosul",
+         "229",
+         "1",
+         {117, 126},
+         {38, 47},
+         {48, 62},
+         {63, 74},
+         {109, 110},
+         {111, 116},
+         {254, 266},
+         {395, 400}},
+        bradesco("ex_importa_retorno_cobranca_prosper", "638", {63, 74}),
+    };
 
 QString digitos(qint64 v, Posicoes p) {
     return QString::number(v).rightJustified(p.ate - p.de + 1, u'0');

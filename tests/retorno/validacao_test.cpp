@@ -76,8 +76,11 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
         const int banco = nome.left(3).toInt();
         const bool retorno400 = nome.mid(3, 9) == u"_400_ret_";
         for (const retorno::DescritorLeitor& d : retorno::leitoresCnab400()) {
+            // A reader of the return's own bank takes the register's (237 in `ler`).
             const bool doBanco =
-                retorno400 && (banco == d.bancoNome || banco == d.bancoTitulo || banco == d.bancoConta);
+                retorno400 &&
+                (d.bancoDoRegistro ? banco == 237
+                                   : banco == d.bancoNome || banco == d.bancoTitulo || banco == d.bancoConta);
             bool recusado = false;
             dialogos->exibidas.clear();
             try {
