@@ -14,34 +14,35 @@ namespace {
 // inside the call.
 class ServicosSessao : public ServicosRemessa {
 public:
-    QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
+    Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
         Conexao& c = DBXConnection();
+        QString falha;
         const QString texto =
             primeiro(
-                c,
+                c, falha,
                 QStringLiteral("SELECT OBSERVACAO_BOLETO FROM NORVA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"),
                 QStringLiteral("BANCO"), banco)
                 .value_or(QString());
         DadosObservacao d;
         d.nota =
-            primeiro(c,
+            primeiro(c, falha,
                      QStringLiteral("SELECT N.NOTA_SAIDA FROM NORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R "
                                     "JOIN NORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = "
                                     "R.SEQUENCIAL_NOTA_SAIDA WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                      QStringLiteral("TITULO"), titulo);
         d.pedido =
-            primeiro(c,
+            primeiro(c, falha,
                      QStringLiteral("SELECT P.NUMERO_PEDIDO FROM NORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R "
                                     "JOIN NORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO "
                                     "WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                      QStringLiteral("TITULO"), titulo);
         const QString doTitulo =
             QStringLiteral(" FROM NORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
-        d.cliente =
-            primeiro(c, QStringLiteral("SELECT CODIGO_CLIENTE") + doTitulo, QStringLiteral("TITULO"), titulo);
-        d.agente = primeiro(c, QStringLiteral("SELECT CODIGO_REPRESENTANTE") + doTitulo,
+        d.cliente = primeiro(c, falha, QStringLiteral("SELECT CODIGO_CLIENTE") + doTitulo,
+                             QStringLiteral("TITULO"), titulo);
+        d.agente = primeiro(c, falha, QStringLiteral("SELECT CODIGO_REPRESENTANTE") + doTitulo,
                             QStringLiteral("TITULO"), titulo);
-        return preencherObservacao(texto, d, abatimento);
+        return {preencherObservacao(texto, d, abatimento), falha};
     }
 
     QString digitoKobold(const QString& numero) override {
@@ -65,14 +66,15 @@ public:
 
 private:
     // The first column of the first row, the empty text for a null or no row; nothing when the query
-    // fails (the observation's steps go on without it).
-    static std::optional<QString> primeiro(Conexao& c, const QString& sql, const QString& parametro,
-                                           qint64 valor) {
+    // fails (the observation's steps go on without it, and the first failure is kept for the warning).
+    static std::optional<QString> primeiro(Conexao& c, QString& falha, const QString& sql,
+                                           const QString& parametro, qint64 valor) {
         try {
             Consulta q(c, sql);
             q.bind(parametro, valor).exec();
             return q.next() ? q.valor(0).toString() : QString();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
             return std::nullopt;
         }
     }

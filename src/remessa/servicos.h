@@ -13,9 +13,13 @@ public:
     virtual ~ServicosRemessa() = default;
 
     // MontaObservacaoBoleto: the bill observation of bank `banco` (a row of NORVA_FIN.BANCO) with the
-    // place-holders of title `titulo` and the rebate `abatimento` filled. Never fails: a look-up that
-    // fails leaves its part of the text as it was.
-    virtual QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) = 0;
+    // place-holders of title `titulo` and the rebate `abatimento` filled. Never throws: a look-up that
+    // fails leaves its part of the text as it was, and says so in `falha` so the writer can warn.
+    struct Observacao {
+        QString texto;
+        QString falha; // the first look-up that failed; empty when all answered
+    };
+    virtual Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) = 0;
     // The check digit of a title number (NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_KOBOLD); a failure throws
     // cobranca::Erro.
     virtual QString digitoKobold(const QString& numero) = 0;

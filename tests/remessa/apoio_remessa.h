@@ -78,13 +78,14 @@ inline QString dir(const QString& t, int n) {
 class ServicosFalsos : public cobranca::remessa::ServicosRemessa {
 public:
     QMap<qint64, QString> observacoes; // by title
+    QMap<qint64, QString> falhas;      // a look-up of the observation that failed, by title
     QMap<QString, QString> digitos;    // Kobold check digit by title number
     QMap<qint64, QString> mensagens;   // by title
     QStringList chamadas;
 
-    QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
+    Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
         chamadas.append(QStringLiteral("observacao %1 %2 %3").arg(banco).arg(titulo).arg(abatimento));
-        return observacoes.value(titulo);
+        return {observacoes.value(titulo), falhas.value(titulo)};
     }
     QString digitoKobold(const QString& numero) override {
         chamadas.append(QStringLiteral("kobold ") + numero);
