@@ -37,6 +37,8 @@ enum class Conversao {
     Numero,   // a number in the system's text-to-number conversion; 0 when it is not one
     Dinheiro, // cents, digits only
     Data,     // DDMMYY; "000000" or blank is no date
+    // YYYYMMDD (Sicredi's credit date); zeros or blank is no date.
+    DataAAAAMMDD,
 };
 
 // Where a field of the line goes. The first group only feeds the locators; the others are staged (the
@@ -63,6 +65,8 @@ enum class Coluna {
     NOSSO_NUMERO_CORRESPONDENTE,
     NUMERO_TITULO,
     VALOR_ENCARGOS,
+    // A shorter nosso número, searched when the whole one finds no title (Sicredi's 48-55).
+    NossoNumeroAlternativo,
 };
 
 // One entry of a layout's field map. Two money entries on one column add up.
@@ -86,6 +90,17 @@ enum class RegraCredito {
 enum class RegraPago {
     Campo,       // the paid field
     ComDespesas, // the paid field plus the fees, when there are fees
+};
+
+// The account of the whole file, read from its header or trailer in a first pass over the file before
+// anything is staged (Caixa and Sicredi details carry no account of the company's own). Every detail is
+// located with that account number; the last such line of the file counts, 0 when there is none.
+struct ContaDoArquivo {
+    QChar registro; // the record type that carries it: '0' header, '9' trailer
+    Faixa numero;
+    // The file's account is checked against the window's (a different one is asked about, and "no"
+    // cancels the import), the title search is restricted to it, and details pass "0" as identification.
+    bool confirma = false;
 };
 
 struct DescritorLeitor {
@@ -117,6 +132,11 @@ struct DescritorLeitor {
         QString mensagem;
     };
     std::optional<ErroAposGravar> erroAposGravar;
+    // Optional first pass for the file's account (see ContaDoArquivo).
+    std::optional<ContaDoArquivo> contaDoArquivo;
+    // The title key field holds the document number the remittance wrote (NUMERO_TITULO), not a key: a
+    // title found by it counts only when its number is that one, else the nosso número searches decide.
+    bool chaveConfereNumeroTitulo = false;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
@@ -135,7 +155,7 @@ struct EstadoLeitura {
 
 // A detail line's values, as the line gives them.
 struct LinhaDetalhe {
-    QString seuNumero, nossoNumero, identificacao;
+    QString seuNumero, nossoNumero, identificacao, nossoNumeroAlternativo;
     double chaveTitulo = 0, chaveConta = 0, numeroConta = 0;
     double ocorrencia = 0, despesa = 0, desconto = 0, pago = 0, linha = 0;
     std::optional<double> tipoCobranca1, tipoCobranca2;
@@ -166,6 +186,9 @@ class ArquivoTexto;
 // Why the file is not a return this reader takes (read to its end: the header must be a return header of
 // one of the reader's banks, and no line may hold control or binary characters); empty when it is one.
 QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo);
+
+// The account number the first pass finds in the file (0 when no line carries one).
+double numeroContaDoArquivo(const ContaDoArquivo& c, ArquivoTexto& arquivo);
 
 // The whole import of the frame's file with this reader.
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d);
