@@ -5,6 +5,7 @@
 #include "retorno/leitor_cnab400.h"
 #include "session/consulta.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -81,7 +82,10 @@ QString digitos(qint64 v, Posicoes p) {
 class LeitoresTabela : public FixtureRetorno {};
 
 TEST_P(LeitoresTabela, CadaLeitorComUmRetornoSeu) {
-    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size());
+    // The readers that take the account from the whole file have tests of their own.
+    const auto& leitores = retorno::leitoresCnab400();
+    EXPECT_EQ(std::size(kCasos), size_t(std::count_if(leitores.begin(), leitores.end(),
+                                                      [](const auto& d) { return !d.contaDoArquivo; })));
     for (const LeitorCaso& c : kCasos) {
         SCOPED_TRACE(c.exportacao);
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");

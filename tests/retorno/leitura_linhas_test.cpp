@@ -216,7 +216,7 @@ TEST(LeituraLinhas, BancoDoBrasilTipo7) {
 // Every row of the catalogue is an export of this program (the test links the library whole) and no
 // other export can be reached as a reader.
 TEST(CatalogoRetorno, CadaLeitorEhUmaExportacaoEOutrasNao) {
-    ASSERT_EQ(leitoresCnab400().size(), 15u);
+    ASSERT_EQ(leitoresCnab400().size(), 18u);
     for (const DescritorLeitor& d : leitoresCnab400()) {
         EXPECT_NE(exportacaoPropria(d.exportacao), nullptr) << d.exportacao.toStdString();
         EXPECT_NO_THROW(leitorRetorno(d.exportacao)) << d.exportacao.toStdString();

@@ -78,6 +78,8 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
                 retorno400 && (banco == d.bancoNome || banco == d.bancoTitulo || banco == d.bancoConta);
             bool recusado = false;
             dialogos->exibidas.clear();
+            // A reader that asks about the file's account goes on.
+            dialogos->respostas = {BotaoSim};
             try {
                 ler(caminho, d.exportacao);
             } catch (const Abort&) {
