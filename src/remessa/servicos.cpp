@@ -10,12 +10,14 @@ namespace cobranca::remessa {
 
 namespace {
 
-// The session's database: one statement at a time on the main connection, each prepared and freed
-// inside the call.
+// The session's database (or a connection of the caller's): one statement at a time, each prepared and
+// freed inside the call.
 class ServicosSessao : public ServicosRemessa {
 public:
+    explicit ServicosSessao(Conexao* conexao = nullptr) : conexao_(conexao) {}
+
     Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
-        Conexao& c = DBXConnection();
+        Conexao& c = conexao();
         QString falha;
         const QString texto =
             primeiro(
@@ -46,7 +48,7 @@ public:
     }
 
     QString digitoKobold(const QString& numero) override {
-        Conexao& c = DBXConnection();
+        Conexao& c = conexao();
         Consulta q(
             c, QStringLiteral("SELECT %1(:P_NUMERO) AS DIGITO")
                    .arg(c.dialeto().rotina(QStringLiteral("NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_KOBOLD"))));
@@ -55,7 +57,7 @@ public:
     }
 
     std::optional<QString> mensagemBoleto(qint64 titulo) override {
-        Conexao& c = DBXConnection();
+        Conexao& c = conexao();
         Consulta q(c, QStringLiteral("SELECT MENSAGEM_COMPLETA FROM NORVA_FIN.TITULO_RECEBER_BOLETO WHERE "
                                      "SEQUENCIAL_TITULO_RECEBER = :SEQ_TIT ORDER BY DATA_CRIACAO DESC") +
                           c.dialeto().primeiraLinha());
@@ -65,6 +67,10 @@ public:
     }
 
 private:
+    Conexao& conexao() { return conexao_ ? *conexao_ : DBXConnection(); }
+
+    Conexao* conexao_;
+
     // The first column of the first row, the empty text for a null or no row; nothing when the query
     // fails (the observation's steps go on without it, and the first failure is kept for the warning).
     static std::optional<QString> primeiro(Conexao& c, QString& falha, const QString& sql,
@@ -72,7 +78,9 @@ private:
         try {
             Consulta q(c, sql);
             q.bind(parametro, valor).exec();
-            return q.next() ? q.valor(0).toString() : QString();
+            if (!q.next()) return QString();
+            const QVariant v = q.valor(0);
+            return v.isNull() ? QString() : v.toString();
         } catch (const std::exception& e) {
             if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
             return std::nullopt;
@@ -91,6 +99,10 @@ std::shared_ptr<ServicosRemessa> instalarServicosRemessa(std::shared_ptr<Servico
     if (!s) s = std::make_shared<ServicosSessao>();
     instalados().swap(s);
     return s;
+}
+
+std::shared_ptr<ServicosRemessa> servicosDaConexao(Conexao& c) {
+    return std::make_shared<ServicosSessao>(&c);
 }
 
 ServicosRemessa& servicosRemessa() {

@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+namespace cobranca {
+class Conexao;
+}
+
 namespace cobranca::remessa {
 
 class ServicosRemessa {
@@ -31,6 +35,8 @@ public:
 // The services writers use from now on; returns the previous ones. Null puts back the session's.
 std::shared_ptr<ServicosRemessa> instalarServicosRemessa(std::shared_ptr<ServicosRemessa> s);
 ServicosRemessa& servicosRemessa();
+// The database look-ups on a connection of the caller's instead of the session's.
+std::shared_ptr<ServicosRemessa> servicosDaConexao(Conexao& c);
 
 // The sentence put in place of "<valor abatimento>": empty when the rebate is not above 0.
 QString textoAbatimento(double abatimento);
