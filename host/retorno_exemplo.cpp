@@ -1,5 +1,5 @@
 // `cobranca retorno exemplo`: writes a CNAB 400 return that settles the open titles of an account, in
-// the layout its reader takes (Bradesco or Banco do Brasil), so the demo can show import and processing
+// the layout its reader takes, so the demo can show import and processing
 // without a bank (or, for an account of the boleto service, the Bradesco layout the stand-in reads).
 #include "comandos.h"
 
@@ -53,7 +53,7 @@ int executar(const QStringList& args) {
     // number.
     cobranca::Consulta contaCorrente(
         c,
-        "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA,"
+        "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA, CC.NUMERO_CONTA, CC.IDENTIFICACAO_EMPRESA_COBRANCA,"
         " COALESCE(NULLIF(TRIM(CC.RETORNO_COBRANCA_ELETRONICA), ''), B.RETORNO_COBRANCA_ELETRONICA) AS LEITOR"
         "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
         "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
@@ -74,7 +74,12 @@ int executar(const QStringList& args) {
                                  .arg(nomeLeitor, conta));
     const cobranca::retorno::DescritorLeitor& d = *leitor;
     const bool bradesco = d.tiposDetalhe == u"1";
-    cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
+    // A reader of the account's own bank gets that bank's header and trailer.
+    const bool bancoProprio = servicoBoleto || !bradesco || d.bancoNome == codigoBanco;
+    const auto somenteDigitos = [](QString t) { return t.remove(QRegularExpression("[^0-9]")); };
+    const QString numeroConta = somenteDigitos(contaCorrente.texto("NUMERO_CONTA"));
+    const QString identificacao = somenteDigitos(contaCorrente.texto("IDENTIFICACAO_EMPRESA_COBRANCA"));
+    cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"
                                 "\nFROM NORVA_FIN.TITULO_RECEBER T"
@@ -91,10 +96,14 @@ int executar(const QStringList& args) {
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
     em(cabecalho, 77,
-       servicoBoleto || !bradesco ? zeros(codigoBanco, 3) + nomeBanco.left(15)
-                                  : QStringLiteral("237BRADESCO"));
+       bancoProprio ? zeros(codigoBanco, 3) + nomeBanco.left(15) : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
     campo(cabecalho, d.dataCabecalho, hoje);
+    // The account of the whole file, where the reader takes it from the header (not over the header's
+    // own "2RETORNO01COBRANCA").
+    const auto& contaArquivo = d.contaDoArquivo;
+    if (contaArquivo && contaArquivo->registro == u'0' && contaArquivo->numero.de > 19)
+        campo(cabecalho, contaArquivo->numero, numeroConta);
     em(cabecalho, 395, zeros(1, 6));
     gravar(cabecalho);
     int linha = 1;
@@ -103,12 +112,18 @@ int executar(const QStringList& args) {
         if (aberto <= 0) continue;
         QString nossoNumero = q.texto("NUMERO_TITULO_BANCO");
         nossoNumero.remove(QRegularExpression("[^0-9]"));
-        if (servicoBoleto && nossoNumero.isEmpty()) continue;
+        // Titles the file can only name by their bank number need one.
+        if ((servicoBoleto || d.chaveConfereNumeroTitulo) && nossoNumero.isEmpty()) continue;
         const QString centavos = QString::number(std::llround(aberto * 100));
         QString r(400, u' ');
         em(r, 1, d.tiposDetalhe.left(1));
         campo(r, d.faixa(Coluna::ChaveConta), conta);
-        campo(r, d.faixa(Coluna::ChaveTitulo), q.texto("SEQUENCIAL_TITULO_RECEBER"));
+        // Some banks return the document number the remittance wrote where others return the key.
+        if (d.chaveConfereNumeroTitulo)
+            em(r, d.faixa(Coluna::ChaveTitulo).de, q.texto("NUMERO_TITULO").left(10).leftJustified(10));
+        else
+            campo(r, d.faixa(Coluna::ChaveTitulo), q.texto("SEQUENCIAL_TITULO_RECEBER"));
+        if (!d.tem(Coluna::ChaveConta)) campo(r, d.faixa(Coluna::Identificacao), identificacao);
         // The stand-in of the boleto service reads twelve digits of nosso número.
         campo(r, servicoBoleto ? Faixa{71, 82} : d.faixa(Coluna::NOSSO_NUMERO), nossoNumero);
         campo(r, d.faixa(Coluna::CODIGO_OCORRENCIA), QStringLiteral("06"));
@@ -123,7 +138,11 @@ int executar(const QStringList& args) {
         gravar(r);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201" + (bradesco && !servicoBoleto ? QStringLiteral("237") : zeros(codigoBanco, 3)));
+    em(trailer, 1, "9201" + (bancoProprio ? zeros(codigoBanco, 3) : QStringLiteral("237")));
+    if (contaArquivo && contaArquivo->registro == u'9') {
+        em(trailer, 1, "92" + zeros(codigoBanco, 3));
+        campo(trailer, contaArquivo->numero, numeroConta);
+    }
     em(trailer, 395, zeros(linha + 1, 6));
     gravar(trailer);
 
@@ -138,8 +157,8 @@ int executar(const QStringList& args) {
 
 REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno que liquida os títulos de uma conta",
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
-                  "Grava um retorno CNAB 400 no leiaute do leitor da conta (Bradesco ou Banco do\n"
-                  "Brasil) com a ocorrência 06 (liquidação)\n"
+                  "Grava um retorno CNAB 400 no leiaute do leitor da conta com a ocorrência 06\n"
+                  "(liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
                   "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
                   "ao serviço simulado (cobranca servico-boleto).\n"
