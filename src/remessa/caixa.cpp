@@ -40,14 +40,8 @@ void prepararMensagem(Contexto& c) {
 }
 
 const Registro& cabecalho() {
-    static const Registro r{QStringLiteral("cabeçalho"),
-                            400,
-                            {
-                                {1, 1, u"0"},
-                                {2, 2, u"1"},
-                                {3, 9, u"REMESSA"},
-                                {10, 11, u"01"},
-                                {12, 26, u"COBRANCA       "},
+    static const Registro r{QStringLiteral("cabeçalho"), 400,
+                            cabecalhoCobranca({
                                 {27, 30, Z(4, "PREFIXO_AGENCIA").primeiros(4)},
                                 {31, 36, Z(6, "CODIGO_EMPRESA_BANCO")},
                                 {37, 46, espacos},
@@ -57,7 +51,7 @@ const Registro& cabecalho() {
                                 {101, 389, espacos},
                                 {390, 394, Z(5, "NUMERO_REMESSA")},
                                 {395, 400, u"000001"},
-                            }};
+                            })};
     return r;
 }
 

@@ -2,6 +2,9 @@
 // Field calculations several writer families share.
 #include "remessa/escritor.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace cobranca::remessa {
 
 // The first k characters (all when shorter).
@@ -27,6 +30,10 @@ inline constexpr Traducao kAceiteInicial(kAceitesIniciais, u"N");
 // "A" when the flag is exactly "S"; else "N".
 inline constexpr Par kAceites[] = {{u"S", u"A"}};
 inline constexpr Traducao kAceite(kAceites, u"N");
+// The header fields 1–26 of the Febraban-style layouts ("0", "1", "REMESSA", "01", "COBRANCA" and 7
+// blanks) followed by the bank's own from 27 on.
+std::vector<Campo> cabecalhoCobranca(std::initializer_list<Campo> resto);
+
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 

@@ -66,14 +66,8 @@ void mensagemEmLinhas(Contexto& c) {
 }
 
 const Registro& cabecalho() {
-    static const Registro r{QStringLiteral("cabeçalho"),
-                            400,
-                            {
-                                {1, 1, u"0"},
-                                {2, 2, u"1"},
-                                {3, 9, u"REMESSA"},
-                                {10, 11, u"01"},
-                                {12, 26, u"COBRANCA       "},
+    static const Registro r{QStringLiteral("cabeçalho"), 400,
+                            cabecalhoCobranca({
                                 {27, 31, Z(5, "CODIGO_CEDENTE_FORMATADO").primeiros(5).limpa()},
                                 {32, 45, Z(14, "INSCRICAO_EMPRESA")},
                                 {46, 76, espacos},
@@ -84,7 +78,7 @@ const Registro& cabecalho() {
                                 {118, 390, espacos},
                                 {391, 394, u"2.00"},
                                 {395, 400, u"000001"},
-                            }};
+                            })};
     return r;
 }
 

@@ -145,6 +145,20 @@ protected:
         return r;
     }
 
+    // A writer of "o Banco X" refuses the CNAB 240 item and any other it does not write: one error box,
+    // an empty file.
+    void esperarRecusasDeLayout(const char* variante, const QString& designacao) {
+        for (const auto& [item, texto] :
+             {std::pair{0, QStringLiteral("Layout \"CNAB240\" não disponível para ") + designacao + u'.'},
+              std::pair{2, QStringLiteral("Layout não disponível para ") + designacao + u'.'}}) {
+            roteiro->exibidas.clear();
+            job.layout = item;
+            executar(variante);
+            EXPECT_EQ(mensagens(), QStringList{texto}) << variante;
+            EXPECT_TRUE(bytes().isEmpty()) << variante;
+        }
+    }
+
     QStringList mensagens() const {
         QStringList m;
         for (const auto& e : roteiro->exibidas) m.append(e.texto);

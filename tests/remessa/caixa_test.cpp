@@ -246,15 +246,7 @@ TEST_F(Caixa, FalhaDaObservacaoAvisaEGeraOArquivo) {
 
 TEST_F(Caixa, RecusasDeLayout) {
     for (const char* variante : {"caixa", "caixav2"})
-        for (const auto& [item, texto] :
-             {std::pair{0, "Layout \"CNAB240\" não disponível para o Banco Caixa."},
-              std::pair{2, "Layout não disponível para o Banco Caixa."}}) {
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(variante);
-            EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(texto)}) << variante;
-            EXPECT_TRUE(bytes().isEmpty());
-        }
+        esperarRecusasDeLayout(variante, QStringLiteral("o Banco Caixa"));
 }
 
 } // namespace

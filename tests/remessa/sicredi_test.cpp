@@ -289,15 +289,7 @@ TEST(QuebraDeLinhas, PalavrasQuebrasEBordaDe80) {
 
 TEST_F(Sicredi, RecusasDeLayout) {
     for (const char* variante : {"sicredi", "sicrediv1"})
-        for (const auto& [item, texto] :
-             {std::pair{0, "Layout \"CNAB240\" não disponível para o Banco Sicredi."},
-              std::pair{2, "Layout não disponível para o Banco Sicredi."}}) {
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(variante);
-            EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(texto)}) << variante;
-            EXPECT_TRUE(bytes().isEmpty());
-        }
+        esperarRecusasDeLayout(variante, QStringLiteral("o Banco Sicredi"));
 }
 
 } // namespace
