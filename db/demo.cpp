@@ -79,6 +79,10 @@ const Banco kBancos[] = {
     {422, "Banco Safra S.A.", "safra", "safra", "", "RET", "040", "030"},
     {745, "Banco Citibank S.A.", "citibank", "citibank", "", "RET", "040", "030"},
     {707, "Banco Daycoval S.A.", "daycoval", "daycoval", "", "RET", "040", "030"},
+    {224, "Banco Fibra S.A.", "fibra_v4", "fibrav4", "", "RET", "040", "030"},
+    {604, "Banco Industrial do Brasil S.A.", "industrial_brasilv2", "industrial_brasil", "", "RET", "040",
+     "030"},
+    {633, "Banco Rendimento S.A.", "rendimento_v2", "rendimento", "", "RET", "040", "030"},
 };
 
 // The bill message of the banks that print it (every place-holder the writers fill).
@@ -105,6 +109,9 @@ const Agencia kAgencias[] = {
     {7, 756, 3069, "", "Cooperativa Credicoamo", "Quinze de Novembro", "RS"},
     {8, 422, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {9, 237, 427, "1", "Agência Água Verde", "Curitiba", "PR"},
+    {10, 224, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
+    {11, 604, 1, "", "Agência Paulista", "São Paulo", "SP"},
+    {12, 633, 1, "", "Agência Brigadeiro", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -134,9 +141,14 @@ const Conta kContas[] = {
     {9, 9, 2, "54321", "9", "Bradesco Cobrança Filial", 7654321, "00000000000007654321",
      "ex_importa_retorno_cobranca_sulinvest", "", "", 0, 0, "SM", "P", "", ""},
     {10, 8, 1, "102030", "4", "Safra PlugBoleto", 0, "102030", "", "", "", 0, 0, "PM", "P", "", ""},
+    {11, 10, 1, "224011", "3", "Fibra Cobrança", 0, "001234567890", "", "", "", 0, 0, "SM", "P", "", ""},
+    {12, 11, 1, "604012", "4", "Industrial Cobrança", 4466912, "00000000000004466912", "", "", "", 0, 0, "SM",
+     "P", "", ""},
+    {13, 12, 2, "633013", "5", "Rendimento Cobrança", 0, "06330001300012", "", "", "", 0, 0, "SM", "P", "",
+     ""},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13};
 
 // The kind of bill as each bank codes it: Caixa by number, Sicredi by letter, the others "DM".
 QString especieBoleto(int banco) {
@@ -160,10 +172,13 @@ const Carteira kCarteiras[] = {
     {7, 756, "Cobrança Simples", "1", "1", "01", 0, 1, 0},
     {8, 237, "Cobrança Caucionada", "09", "09", "", 1, 0, 0},
     {9, 422, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {10, 224, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {11, 604, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5},
-                            {6, 6, 6}, {7, 7, 7}, {8, 9, 1}, {9, 10, 9}};
+const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},  {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
+                            {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 10}, {11, 12, 11}, {12, 13, 12}};
 
 struct Instrucao {
     int codigo;
@@ -476,8 +491,8 @@ void parametros(Conexao& c) {
     ajustarSequencia(c, "NORVA_FIN.SQ_PARAMETROS", 2);
     ajustarSequencia(c, "NORVA_FIN.SQ_DESCONTO_DUPLICATA_FACTORING", 1);
     ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE_RETORNO", 2);
-    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", 10);
-    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", 9);
+    ajustarSequencia(c, "NORVA_FIN.SQ_CONTA_CORRENTE", 13);
+    ajustarSequencia(c, "NORVA_FIN.SQ_AGENCIA", 12);
 }
 
 struct Gerador {

@@ -73,9 +73,9 @@ int executar(const QStringList& args) {
         throw cobranca::Erro(QStringLiteral("Não há exemplo de retorno para o leitor \"%1\" da conta %2.")
                                  .arg(nomeLeitor, conta));
     const cobranca::retorno::DescritorLeitor& d = *leitor;
-    const bool bradesco = d.tiposDetalhe == u"1";
-    // A reader of the account's own bank gets that bank's header and trailer.
-    const bool bancoProprio = servicoBoleto || !bradesco || d.bancoNome == codigoBanco;
+    // Readers of other banks in the Bradesco layout refuse a header of Bradesco: theirs names their bank.
+    const bool bradesco = d.tiposDetalhe == u"1" && d.bancoNome == 237;
+    const bool bancoProprio = servicoBoleto || !bradesco;
     const auto somenteDigitos = [](QString t) { return t.remove(QRegularExpression("[^0-9]")); };
     const QString numeroConta = somenteDigitos(contaCorrente.texto("NUMERO_CONTA"));
     const QString identificacao = somenteDigitos(contaCorrente.texto("IDENTIFICACAO_EMPRESA_COBRANCA"));

@@ -125,7 +125,18 @@ private:
     X(itau_jan00)                                                                                            \
     X(itau_jan00Evolut)                                                                                      \
     X(ubspactual)                                                                                            \
-    X(itau)
+    X(itau)                                                                                                  \
+    X(fibra)                                                                                                 \
+    X(fibra_v3)                                                                                              \
+    X(fibra_v4)                                                                                              \
+    X(fibra_v5)                                                                                              \
+    X(industrial_brasil)                                                                                     \
+    X(industrial_brasilv2)                                                                                   \
+    X(industrial_brasilv3)                                                                                   \
+    X(pine)                                                                                                  \
+    X(rendimento)                                                                                            \
+    X(rendimento_v2)                                                                                         \
+    X(intercap)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

@@ -2,15 +2,18 @@
 
 #include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
+#include "processamento/trava_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
 #include "retorno/sql_retorno.h"
+#include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTime>
 
@@ -191,7 +194,7 @@ void CarregaOcorrenciasComponente(ContextoImportacaoComponente& c, ComponenteCob
     progresso.definirPosicao(0);
     progresso.definirMaximo(total);
     ClientDataset& ds = f.cdsRetorno;
-    retorno::GravacaoEmGrupos gravacao(f.conexao());
+    retorno::GravacaoEmGrupos gravacao(f);
     for (int i = 0; i < total; ++i) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;
@@ -226,7 +229,30 @@ void ImportaRetornoComponente(ContextoImportacaoComponente& c) {
                         alerta);
         throw Abort();
     }
+    retorno::verificarCaminhoRetorno(f.ArquivoImportado);
     std::unique_ptr<ComponenteCobranca> componente = criarComponenteCobranca(c.idComponente);
+
+    // The earlier lines give way to the file's only when the whole file is staged: the deletion, the lines
+    // and the log entry are one transaction, and the return stays taken until it ends.
+    Conexao& con = f.conexao();
+    const qint64 sequencial = qint64(f.registro.SEQUENCIAL_RETORNO);
+    const retorno::CarimboLinhas visto = retorno::carimboLinhas(con, sequencial);
+    con.iniciarTransacao();
+    struct Desfaz {
+        Conexao& c;
+        TF_ArquivoRetornoDetalhe& f;
+        bool concluido = false;
+        ~Desfaz() {
+            if (concluido) return;
+            try {
+                if (c.emTransacao()) c.rollback();
+                f.abrirRetorno();
+            } catch (const std::exception&) {
+                f.cdsRetorno.fechar();
+            }
+        }
+    } desfaz{con, f};
+    retorno::travarRetorno(con, sequencial, retorno::EsperaRetorno::Recusar, &visto);
     if (c.excluirLinhasAnteriores) excluirLinhasAnteriores(f);
     f.estatistica = {};
 
@@ -241,10 +267,26 @@ void ImportaRetornoComponente(ContextoImportacaoComponente& c) {
     componente.reset();
 
     const int linhas = f.cdsRetorno.rowCount();
-    c.processamentoHabilitado = linhas > 0 && c.PROCESSADO == 0;
+    if (linhas == 0) {
+        // The earlier lines come back before the user is told, so no lock is held while the message shows.
+        con.rollback();
+        desfaz.concluido = true;
+        f.abrirRetorno();
+        c.processamentoHabilitado = visto.linhas > 0 && c.PROCESSADO == 0;
+        if (c.habilitarProcessamento) c.habilitarProcessamento(c.processamentoHabilitado);
+        f.ExibeMensagem(
+            retorno::mensagemNadaImportado(f.ArquivoImportado, c.codigoBanco, f.rgLayout, visto.linhas > 0),
+            alerta);
+        return;
+    }
+    QFile lido(f.ArquivoImportado);
+    retorno::guardarArquivoRetorno(con, sequencial,
+                                   lido.open(QIODevice::ReadOnly) ? lido.readAll() : QByteArray());
+    LogRetorno(con, sequencial).registrarImportacao(f.ArquivoImportado, linhas);
+    con.commit();
+    desfaz.concluido = true;
+    c.processamentoHabilitado = c.PROCESSADO == 0;
     if (c.habilitarProcessamento) c.habilitarProcessamento(c.processamentoHabilitado);
-    LogRetorno(f.conexao(), qint64(f.registro.SEQUENCIAL_RETORNO))
-        .registrarImportacao(f.ArquivoImportado, linhas);
     if (c.aposRegistroLog) c.aposRegistroLog();
     f.ExibeMensagem(QStringLiteral("Processo de Importação de títulos do Arquivo concluído!"), informacao);
 }

@@ -2,6 +2,7 @@
 
 #include "plugboleto/banco_plugboleto.h"
 #include "processamento/log_retorno.h"
+#include "processamento/trava_retorno.h"
 
 #include "cobranca/retorno.h"
 #include "retorno/conversoes.h"
@@ -31,6 +32,10 @@ const QString ilegivel = QStringLiteral("Não foi possível ler o arquivo \"%1\"
 const QString nadaImportado = QStringLiteral("Nenhum título foi importado do arquivo \"%1\".\n"
                                              "Verifique se é um arquivo retorno do banco %2 no layout %3.");
 const QString linhasMantidas = QStringLiteral("\nAs linhas já carregadas no retorno foram mantidas.");
+const QString jaProcessado = QStringLiteral("O retorno %1 já foi processado; não é possível importar.");
+const QString caminhoLongo =
+    QStringLiteral("O caminho do arquivo tem %1 caracteres e o retorno guarda no máximo "
+                   "%2; mova o arquivo para uma pasta de nome mais curto.");
 } // namespace texto
 
 // The layouts of the account's layout box, as the window names them.
@@ -47,36 +52,15 @@ int linhasDoRetorno(Conexao& c, double retorno) {
     return q.next() ? q.valor(0).toInt() : 0;
 }
 
-// A file that cannot be read is refused before anything changes.
-void verificarArquivo(const QString& caminho) {
+// A file that cannot be read is refused before anything changes. Its bytes stay with the return, so that
+// processing archives that file and no other.
+QByteArray lerArquivoInteiro(const QString& caminho) {
     QFile f(caminho);
     if (!QFileInfo(caminho).isFile())
         throw Erro(texto::ilegivel.arg(caminho, QStringLiteral("não é um arquivo")));
     if (!f.open(QIODevice::ReadOnly)) throw Erro(texto::ilegivel.arg(caminho, f.errorString()));
+    return f.readAll();
 }
-
-// The lines staged before go only when the reader writes its first line: a file the reader refuses (its
-// name, its layout), cannot read or finds nothing in leaves them as they were.
-class SubstituicaoAdiada {
-public:
-    explicit SubstituicaoAdiada(TF_ArquivoRetornoDetalhe& f) : f_(f), original_(f.cdsRetorno.beforePost) {
-        f.cdsRetorno.beforePost = [this](ClientDataset& d) {
-            if (!feita_ && d.estado() == ClientDataset::Estado::Insercao) {
-                ExcluiLinhasRetorno(f_.conexao(), f_.registro.SEQUENCIAL_RETORNO);
-                feita_ = true;
-            }
-            if (original_) original_(d);
-        };
-    }
-    ~SubstituicaoAdiada() { f_.cdsRetorno.beforePost = original_; }
-    SubstituicaoAdiada(const SubstituicaoAdiada&) = delete;
-    SubstituicaoAdiada& operator=(const SubstituicaoAdiada&) = delete;
-
-private:
-    TF_ArquivoRetornoDetalhe& f_;
-    ClientDataset::Evento original_;
-    bool feita_ = false;
-};
 
 struct Conta {
     double sequencial = 0, empresa = 0, banco = 0, layoutRetorno = -1, utilizaCobreBemX = 0;
@@ -218,7 +202,10 @@ QString nomeLeitorRetorno(TF_ArquivoRetornoDetalhe& f) {
 
 namespace {
 
-// The reader over the file, into the frame's staging dataset, and the import entry of the log.
+// The reader over the file, into the frame's staging dataset, and the import entry of the log, all in one
+// transaction: an import that fails, is refused or is killed half-way leaves the lines staged before it,
+// never a part of the file; the return stays taken until the end, so a second import of it or its
+// processing cannot run in between.
 ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const PedidoImportacao& p,
                             const std::function<void()>& criarRetorno) {
     ResumoImportacao resumo;
@@ -235,16 +222,52 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
         dialogs().mensagem(texto::semLeitor, erro);
         throw Abort();
     }
-    verificarArquivo(p.arquivo);
+    const QByteArray bytes = lerArquivoInteiro(p.arquivo);
     if (!p.janela && !ConfirmaSobreposicao(c, resumo.sequencialRetorno, p.substituir)) {
         resumo.recusado = true;
         return resumo;
     }
-    const int antes = linhasDoRetorno(c, resumo.sequencialRetorno);
-    if (criarRetorno) {
-        criarRetorno();
-        resumo.sequencialRetorno = f.registro.SEQUENCIAL_RETORNO;
-    }
+    const qint64 existente = qint64(resumo.sequencialRetorno);
+    const CarimboLinhas visto = existente > 0 ? carimboLinhas(c, existente) : CarimboLinhas{};
+    const int antes = int(visto.linhas);
+
+    // Whatever ends the import early, its transaction goes back and the dataset shows the table again.
+    struct Desfaz {
+        Conexao& c;
+        TF_ArquivoRetornoDetalhe& f;
+        ProgressoImportacao* progresso;
+        bool concluido = false;
+        ~Desfaz() {
+            f.aoIniciarGravacao = nullptr;
+            f.ProgressaoImportacao = progresso;
+            f.cdsRetorno.afterPost = nullptr;
+            if (concluido) return;
+            if (f.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f.cdsRetorno.cancel();
+            // The failure that is unwinding is the one to report; a failure here as well leaves the
+            // dataset closed, and the window's next load shows the table.
+            try {
+                if (c.emTransacao()) c.rollback();
+                f.abrirRetorno();
+            } catch (const std::exception&) {
+                f.cdsRetorno.fechar();
+            }
+        }
+    } desfaz{c, f, f.ProgressaoImportacao};
+    // The transaction starts with the first line the reader stages: a file it refuses before that was
+    // told with no lock held.
+    f.aoIniciarGravacao = [&] {
+        c.iniciarTransacao();
+        if (existente > 0) {
+            travarRetorno(c, existente, EsperaRetorno::Recusar, &visto);
+            if (const auto r = lerRetorno(c, double(existente)); r && r->processado > 0)
+                throw Erro(texto::jaProcessado.arg(numeroComoTexto(r->sequencial)));
+        }
+        if (criarRetorno) {
+            criarRetorno();
+            resumo.sequencialRetorno = f.registro.SEQUENCIAL_RETORNO;
+        }
+        ExcluiLinhasRetorno(c, f.registro.SEQUENCIAL_RETORNO);
+    };
 
     // The reader appends to an empty dataset; the table keeps the earlier lines until the first new one.
     f.abrirRetorno();
@@ -253,7 +276,6 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
     f.cdsRetorno.abrir();
     f.estatistica = {};
     ProgressoRepassado progresso(p.progresso);
-    ProgressoImportacao* progressoAnterior = f.ProgressaoImportacao;
     if (!p.janela) {
         // The table keeps the rows; a long file must not grow the memory.
         f.cdsRetorno.definirManterLinhasGravadas(false);
@@ -264,55 +286,45 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
             const QString obs = ds.texto("OBS_IMPORTACAO");
             if (!obs.isEmpty()) p.observacao(int(ds.inteiro("LINHA")), obs);
         };
-    {
-        // Whatever the reader does, the dataset shows the table again afterwards.
-        struct Reabre {
-            TF_ArquivoRetornoDetalhe& f;
-            ProgressoImportacao* progresso;
-            bool leu = false;
-            ~Reabre() {
-                f.ProgressaoImportacao = progresso;
-                f.cdsRetorno.afterPost = nullptr;
-                if (leu) return;
-                if (f.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f.cdsRetorno.cancel();
-                // The reader's failure is unwinding and is the one to report; a failure to reopen as well
-                // leaves the dataset closed, and the window's next load shows the table.
-                try {
-                    f.abrirRetorno();
-                } catch (const std::exception&) {
-                    f.cdsRetorno.fechar();
-                }
-            }
-        } reabre{f, progressoAnterior};
-        SubstituicaoAdiada substituicao(f);
-        TF_ArquivoRetornoDetalhe* form = &f;
-        leitor(&form);
-        reabre.leu = true;
-    }
-    f.abrirRetorno();
+    TF_ArquivoRetornoDetalhe* form = &f;
+    leitor(&form);
 
     resumo.linhasArquivo = p.janela ? f.ProgressaoImportacao->maximo() : progresso.maximo();
     resumo.estatistica = f.estatistica;
     if (f.estatistica.linhasGravadas == 0) {
+        // Nothing of the file: the transaction goes back (with a return created for it) in `desfaz`.
         resumo.nadaImportado = true;
-        resumo.mensagem = texto::nadaImportado.arg(QFileInfo(p.arquivo).fileName(),
-                                                   numeroComoTexto(f.codigo_banco), nomeLayout(f.rgLayout));
-        if (antes > 0) resumo.mensagem += texto::linhasMantidas;
+        resumo.mensagem = mensagemNadaImportado(p.arquivo, f.codigo_banco, f.rgLayout, antes > 0);
         return resumo;
     }
+    guardarArquivoRetorno(c, qint64(resumo.sequencialRetorno), bytes);
     LogRetorno(c, qint64(resumo.sequencialRetorno))
         .registrarImportacao(p.arquivo, linhasDoRetorno(c, resumo.sequencialRetorno));
+    c.commit();
+    desfaz.concluido = true;
+    f.abrirRetorno();
     return resumo;
 }
 
 } // namespace
 
+QString mensagemNadaImportado(const QString& arquivo, double banco, int layout, bool linhasMantidas) {
+    QString m =
+        texto::nadaImportado.arg(QFileInfo(arquivo).fileName(), numeroComoTexto(banco), nomeLayout(layout));
+    if (linhasMantidas) m += texto::linhasMantidas;
+    return m;
+}
+
+void verificarCaminhoRetorno(const QString& caminho) {
+    if (caminho.size() > kCaminhoMaximoRetorno)
+        throw Erro(texto::caminhoLongo.arg(caminho.size()).arg(kCaminhoMaximoRetorno));
+}
+
 ResumoImportacao importarRetorno(Conexao& c, const PedidoImportacao& p) {
+    if (!p.somenteConsulta) verificarCaminhoRetorno(p.arquivo);
     if (p.janela) {
         const std::optional<Retorno> r = lerRetorno(c, p.janela->registro.SEQUENCIAL_RETORNO);
-        if (r && r->processado > 0)
-            throw Erro(QStringLiteral("O retorno %1 já foi processado; não é possível importar.")
-                           .arg(numeroComoTexto(r->sequencial)));
+        if (r && r->processado > 0) throw Erro(texto::jaProcessado.arg(numeroComoTexto(r->sequencial)));
         return lerArquivo(c, *p.janela, p, {});
     }
 
@@ -352,9 +364,7 @@ ResumoImportacao importarRetorno(Conexao& c, const PedidoImportacao& p) {
     if (r.excluido > 0)
         throw Erro(QStringLiteral("O retorno %1 foi excluído; não é possível importar.")
                        .arg(numeroComoTexto(r.sequencial)));
-    if (r.processado > 0)
-        throw Erro(QStringLiteral("O retorno %1 já foi processado; não é possível importar.")
-                       .arg(numeroComoTexto(r.sequencial)));
+    if (r.processado > 0) throw Erro(texto::jaProcessado.arg(numeroComoTexto(r.sequencial)));
     if (!conta && r.conta > 0) conta = lerConta(c, r.conta);
     if (!conta) {
         dialogs().mensagem(QStringLiteral("Cota Corrente não informada! Por favor, verifique! "), erro);

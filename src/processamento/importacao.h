@@ -48,6 +48,13 @@ struct ResumoImportacao {
 
 ResumoImportacao importarRetorno(Conexao& conexao, const PedidoImportacao& pedido);
 
+// The return's register and its log keep the file's path in this many characters: a longer path is
+// refused before anything changes.
+constexpr qsizetype kCaminhoMaximoRetorno = 255;
+void verificarCaminhoRetorno(const QString& caminho);
+// What an import that staged nothing says; `linhasMantidas`: the return had lines, and keeps them.
+QString mensagemNadaImportado(const QString& arquivo, double banco, int layout, bool linhasMantidas);
+
 // The question before the staged lines of a return are replaced: true when there are none, when
 // `substituir` says so, or when the user answers Yes.
 bool ConfirmaSobreposicao(Conexao& c, double sequencialRetorno, bool substituir);

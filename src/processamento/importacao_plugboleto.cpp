@@ -5,6 +5,7 @@
 #include "processamento/importacao.h"
 #include "processamento/log_retorno.h"
 #include "processamento/plugboleto.h"
+#include "processamento/trava_retorno.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -81,24 +82,35 @@ QString TextoArquivoPlugBoleto(const QString& caminho) {
 
 void ImportaArquivoPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
                               const plugboleto::RetornoPlugBoleto& retorno, const QString& texto) {
-    retorno::ExcluiLinhasRetorno(c, retorno.sequencialRetorno);
     plugboleto::EnviaArquivoRetornoPlugBoleto(c, cliente, retorno, texto);
+    // Only once the service has the new file do the lines of the old one go: a send that fails keeps them.
+    retorno::ExcluiLinhasRetorno(c, retorno.sequencialRetorno);
 }
 
 int ConsultaLinhasPlugBoleto(Conexao& c, plugboleto::ClientePlugBoleto& cliente,
                              const plugboleto::RetornoPlugBoleto& retorno, const QString& arquivoImportado,
                              const plugboleto::OpcoesConsultaPlugBoleto& opcoes) {
-    // The rows of an earlier consult give way to this one's.
-    retorno::ExcluiLinhasRetorno(c, retorno.sequencialRetorno);
-    plugboleto::ConsultaRetornoPlugBoleto(c, cliente, retorno, opcoes);
-    int linhas = 0;
-    {
-        Consulta q(c, "SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
-        q.bind("RETORNO", retorno.sequencialRetorno).exec();
-        if (q.next()) linhas = q.valor(0).toInt();
+    // The rows of an earlier consult give way to this one's in one transaction: a consult that fails, is
+    // cancelled or answers nothing leaves them as they were, and the return stays taken meanwhile.
+    const qint64 sequencial = retorno.sequencialRetorno;
+    const retorno::CarimboLinhas visto = retorno::carimboLinhas(c, sequencial);
+    c.iniciarTransacao();
+    try {
+        retorno::travarRetorno(c, sequencial, retorno::EsperaRetorno::Recusar, &visto);
+        retorno::ExcluiLinhasRetorno(c, sequencial);
+        plugboleto::ConsultaRetornoPlugBoleto(c, cliente, retorno, opcoes);
+        const int linhas = int(retorno::carimboLinhas(c, sequencial).linhas);
+        if (linhas == 0) {
+            c.rollback();
+            return 0;
+        }
+        LogRetorno(c, sequencial).registrarImportacao(arquivoImportado, linhas);
+        c.commit();
+        return linhas;
+    } catch (...) {
+        if (c.emTransacao()) c.rollback();
+        throw;
     }
-    LogRetorno(c, retorno.sequencialRetorno).registrarImportacao(arquivoImportado, linhas);
-    return linhas;
 }
 
 void InstalaImportacaoPlugBoleto() {

@@ -1,4 +1,5 @@
 #include "processamento/processamento.h"
+#include "processamento/trava_retorno.h"
 
 #include "processamento/processamento_consultas.h"
 #include "session/conexao.h"
@@ -31,6 +32,9 @@ const QString titulosLiquidados =
     QStringLiteral("O arquivo de retorno contém títulos já liquidados (títulos destacados em vermelho)! "
                    "Deseja continuar o processamento?");
 const QString jaProcessado = QStringLiteral("Este retorno já foi processado.");
+const QString arquivamentoConcluido =
+    QStringLiteral("Este retorno já foi processado; o arquivo \"%1\", guardado "
+                   "no processamento, foi renomeado para .BAK agora.");
 const QString tituloConcluido = QStringLiteral(".:: Confirma Processamento Retorno ::.");
 const QString concluido = QStringLiteral("Processamento concluído!\nForam processadas %1 linhas.");
 const QString tituloInconsistencias = QStringLiteral(".:: Inconsistências no Processamento de Retorno ::.");
@@ -346,13 +350,17 @@ bool ProcessamentoRetorno::jaProcessado() {
     return q.next() && q.numero("PROCESSADO") != 0;
 }
 
-// Two runs of the same return never overlap: the second waits here for the first to end, and then finds
-// the return processed (on SQLite the write lock taken with the transaction already does this).
-void ProcessamentoRetorno::bloquearRetorno() {
-    Consulta q(
-        c_,
-        "SELECT SEQUENCIAL_RETORNO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO" +
-            c_.dialeto().bloqueioLinhas());
+// Runs of returns that share titles take them in one order (their keys), so that overlapping runs wait
+// for each other instead of deadlocking half-way (on SQLite the write lock taken with the transaction
+// already serialises them).
+void ProcessamentoRetorno::bloquearTitulos() {
+    const QString bloqueio = c_.dialeto().bloqueioLinhas();
+    if (bloqueio.isEmpty()) return;
+    Consulta q(c_, "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER T"
+                   " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+                   " FROM NORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO)"
+                   " ORDER BY T.SEQUENCIAL_TITULO_RECEBER" +
+                       bloqueio);
     q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
     while (q.next()) {
     }
@@ -362,6 +370,13 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     // A return is settled once: a second run (another process, or the command line after the window)
     // would record the receipts of partial settlements again.
     if (jaProcessado()) {
+        // A run that was ended between its commit and the renaming of its file: this one renames it.
+        if (concluirArquivamento()) {
+            dialogs().mensagemTitulada(texto::arquivamentoConcluido.arg(retorno_.ArquivoImportado),
+                                       informacao, texto::tituloConcluido);
+            totais_.desfecho = TotaisProcessamento::Desfecho::Processado;
+            return totais_;
+        }
         dialogs().mensagem(texto::jaProcessado, alerta);
         throw Abort();
     }
@@ -383,6 +398,9 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
             .exec();
     }
     janela_.gravarPendencias();
+    // The lines as read here are the ones processed: an import that replaces them meanwhile is found once
+    // the return is taken.
+    const retorno::CarimboLinhas visto = retorno::carimboLinhas(c_, retorno_.SEQUENCIAL_RETORNO);
     QList<LinhaRetorno> linhas = lerLinhas();
     totais_.linhas = int(linhas.size());
     if (verificaItensAtivos()) {
@@ -410,12 +428,14 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     for (bool cadaLinhaIsolada = false;; cadaLinhaIsolada = true) {
         c_.iniciarTransacao();
         try {
-            bloquearRetorno();
+            // A second run of the return waits here for the first to end, and then finds it processed.
+            retorno::travarRetorno(c_, retorno_.SEQUENCIAL_RETORNO, retorno::EsperaRetorno::Esperar, &visto);
             if (jaProcessado()) {
                 c_.rollback();
                 dialogs().mensagem(texto::jaProcessado, alerta);
                 throw Abort();
             }
+            bloquearTitulos();
             idLog = log.garantir();
             janela_.antesDasLinhas();
             parametros_ = qryParametros(c_, retorno_.empresaParametros());
@@ -508,37 +528,57 @@ void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetor
     totais_.abatimentos = parcial.abatimentos;
 }
 
-// The log's totals (and with them PROCESSADO = 1) are written in the run's transaction, so a run is
-// either wholly committed and marked processed, or not at all.
+// The log's totals (and with them PROCESSADO = 1) and the file's bytes are written in the run's
+// transaction, so a run is either wholly committed, marked processed and its file kept, or not at all;
+// renaming the file is the one step after it, and a run started again finishes it.
 void ProcessamentoRetorno::fecharSemFalhas(LogRetorno& log, qint64 idLog) {
     passoDeFechamento(c_, [&] {
         log.gravarTotais(idLog, totais_.processadas, 0, 1, excluidoDoLog());
+        guardarArquivo();
         antesDoCommit();
         c_.commit();
     });
     totais_.desfecho = TotaisProcessamento::Desfecho::Processado;
     janela_.aoConcluir(totais_);
-    passoDeFechamento(c_, [&] { arquivar(); });
+    passoDeFechamento(c_, [&] { renomearArquivo(); });
     dialogs().mensagemTitulada(texto::concluido.arg(totais_.processadas), informacao, texto::tituloConcluido);
 }
 
-void ProcessamentoRetorno::arquivar() {
-    const QString arquivo = retorno_.ArquivoImportado;
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) return;
+namespace {
+std::optional<QByteArray> lerBytes(const QString& arquivo) {
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) return std::nullopt;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    f.close();
-    Consulta q(c_, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO"
-                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
-    q.bind("ARQUIVO_RETORNO", bytes)
-        .bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
-        .exec();
-    const QFileInfo info(arquivo);
-    // A rename that fails (the .BAK exists, the folder is read-only) leaves the file where it is.
-    QFile::rename(arquivo, info.path() + "/" + info.completeBaseName() + ".BAK");
+    return f.readAll();
+}
+} // namespace
+
+// The import kept the bytes it read: a file changed since then is neither stored nor renamed.
+void ProcessamentoRetorno::guardarArquivo() {
+    const auto bytes = lerBytes(retorno_.ArquivoImportado);
+    if (!bytes) return;
+    const auto importado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
+    if (importado && *importado != *bytes) return;
+    retorno::guardarArquivoRetorno(c_, retorno_.SEQUENCIAL_RETORNO, *bytes);
+    arquivoGuardado_ = true;
+}
+
+// A rename that fails (the .BAK exists, the folder is read-only) leaves the file where it is.
+bool ProcessamentoRetorno::renomearArquivo() {
+    if (!arquivoGuardado_) return false;
     totais_.arquivado = true;
+    const QFileInfo info(retorno_.ArquivoImportado);
+    return QFile::rename(retorno_.ArquivoImportado, info.path() + "/" + info.completeBaseName() + ".BAK");
+}
+
+bool ProcessamentoRetorno::concluirArquivamento() {
+    const auto bytes = lerBytes(retorno_.ArquivoImportado);
+    if (!bytes) return false;
+    const auto guardado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
+    if (!guardado || *guardado != *bytes) return false;
+    arquivoGuardado_ = true;
+    return renomearArquivo();
 }
 
 void ProcessamentoRetorno::fecharComFalhas() {

@@ -151,13 +151,16 @@ protected:
 
 private:
     bool jaProcessado();
-    void bloquearRetorno();
+    void bloquearTitulos();
+    bool concluirArquivamento();
     void processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada);
     void fecharSemFalhas(LogRetorno& log, qint64 idLog);
     void fecharComFalhas();
-    void arquivar();
+    void guardarArquivo();
+    bool renomearArquivo();
 
     ComandoProcessaRetorno qryProcessaRetorno;
+    bool arquivoGuardado_ = false;
 };
 
 // The settlement inputs a line gives both processing paths: company, account, history, movement kind,

@@ -1,9 +1,11 @@
 #include "processamento/processamento_export.h"
 
 #include "processamento/processamento.h"
+#include "processamento/trava_retorno.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -54,6 +56,15 @@ void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_i
                     .arg(retorno.SEQUENCIAL_RETORNO)
                     .arg(log && !log->ARQUIVO.isEmpty() ? log->ARQUIVO
                                                         : QStringLiteral("nenhum arquivo importado")));
+        // The same name is not enough: the bytes must be those the import read and kept.
+        QFile lido(arquivo);
+        const auto importado = retorno::arquivoGuardado(c, retorno.SEQUENCIAL_RETORNO);
+        if (importado && lido.open(QIODevice::ReadOnly) && lido.readAll() != *importado)
+            throw Erro(
+                QStringLiteral("O arquivo \"%1\" foi alterado depois da importação do retorno %2; nada "
+                               "foi processado.")
+                    .arg(arquivo)
+                    .arg(retorno.SEQUENCIAL_RETORNO));
         retorno.ArquivoImportado = arquivo;
     }
     JanelaConsole janela;

@@ -27,8 +27,6 @@ bool semValorMulta(Contexto& c) {
     return c.numero("VALOR_MULTA") <= 0;
 }
 
-constexpr Par kEspecies[] = {{u"DM", u"01"}, {u"NP", u"02"}};
-constexpr Traducao kEspecie(kEspecies, u"99");
 constexpr Par kEspeciesBocom[] = {{u"DM", u"01"}, {u"NP", u"02"}, {u"RC", u"05"}, {u"DS", u"12"}};
 constexpr Traducao kEspecieBocom(kEspeciesBocom, u"99");
 
@@ -151,7 +149,7 @@ const Registro& detalhe() {
             {127, 139, N(13, "VALOR")},
             {140, 142, u"000"},
             {143, 147, u"00000"},
-            {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecie)},
+            {148, 149, A(2, "ESPECIE_BOLETO").traduzida(kEspecieDmNp)},
             {150, 150, A(1, "ACEITE_COBRANCA").traduzida(kAceite)},
             {151, 156, N(6, "DATA_EMISSAO")},
             {157, 158, N(2, "INSTRUCAO_1")},

@@ -5,6 +5,7 @@
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
 #include "remessa/observacao_boleto.h"
+#include "remessa/registros_comuns.h"
 #include "text/campos.h"
 
 #include <deque>
@@ -139,8 +140,7 @@ const Registro& mensagem() {
 }
 
 const Registro& trailer() {
-    static const Registro r{
-        QStringLiteral("trailer"), 400, {{1, 1, u"9"}, {2, 394, espacos}, {395, 400, Z(6, contador())}}};
+    static const Registro r = trailer9(Z(6, contador()));
     return r;
 }
 

@@ -24,7 +24,8 @@ constexpr EscritorRemessa_t exportado(std::string_view variante) {
 }
 
 // clang-format off
-// The export of a row is filled in from the public list.
+// The export of a row is filled in from the public list. fibra_v4 and fibra_v5 number every record after
+// the header with their counter, detail and trailer included, as the bank's layout has it.
 constexpr EscritorCatalogo kLinhas[] = {
 {"abc_brasil", u"\"246BANCO ABCBRASIL\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco ABC Brasil", nullptr, nullptr},
     {"abc_brasilv2", u"\"246BANCO ABCBRASIL\"", item(1), u"0, 1, 5, 4, 9", Numeracao::Contador, u"o Banco ABC Brasil", nullptr, nullptr},
@@ -54,8 +55,8 @@ constexpr EscritorCatalogo kLinhas[] = {
     {"factoring_na", u"\"999\" and S(15) of \"NAFM\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"a Factoring NA", nullptr, nullptr},
     {"fibra", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco Fibra", nullptr, nullptr},
     {"fibra_v3", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco Fibra", nullptr, nullptr},
-    {"fibra_v4", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 4, 9", Numeracao::Mista, u"o Banco Fibra", nullptr, nullptr},
-    {"fibra_v5", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 4, 9", Numeracao::Mista, u"o Banco Fibra", nullptr, nullptr},
+    {"fibra_v4", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 4, 9", Numeracao::Contador, u"o Banco Fibra", nullptr, nullptr},
+    {"fibra_v5", u"S(18) of \"224BANCO FIBRA S/A\"", item(1), u"0, 1, 4, 9", Numeracao::Contador, u"o Banco Fibra", nullptr, nullptr},
     {"fidcs_exodus", u"\"001BANCO DO BRASIL\"", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco do Brasil com a utilização da Factoring FIDCS EXODUS", u"o Banco do Brasil utilizando a Factoring FIDCS EXODUS", nullptr},
     {"finaxis", u"A(18) of \"094FINAXIS\"", item(1) | item(2), u"0, 1, 7, 9", Numeracao::Contador, u"o Banco Finaxis", nullptr, nullptr},
     {"hsbc", u"\"399\" and S(15) of \"HSBC\"; \"01600\", \"BPI\" and \"LANCV08\" after the date", item(1), u"0, 1, 9", Numeracao::Linhas, u"o HSBC", nullptr, nullptr},

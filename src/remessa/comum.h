@@ -30,6 +30,9 @@ inline constexpr Traducao kAceiteInicial(kAceitesIniciais, u"N");
 // "A" when the flag is exactly "S"; else "N".
 inline constexpr Par kAceites[] = {{u"S", u"A"}};
 inline constexpr Traducao kAceite(kAceites, u"N");
+// The kind of title as most layouts code it: "01" for "DM", "02" for "NP", "99" for any other.
+inline constexpr Par kEspeciesDmNp[] = {{u"DM", u"01"}, {u"NP", u"02"}};
+inline constexpr Traducao kEspecieDmNp(kEspeciesDmNp, u"99");
 // The header fields 1–26 of the Febraban-style layouts ("0", "1", "REMESSA", "01", "COBRANCA" and 7
 // blanks) followed by the bank's own from 27 on.
 std::vector<Campo> cabecalhoCobranca(std::initializer_list<Campo> resto);

@@ -106,6 +106,10 @@ public:
     // The return's error log (NORVA_FIN.LOG_RETORNO_ERRO) kept by the import's own log entry: a reader
     // clears the rows of the previous import and adds one per line it flags.
     void LimparErrosImportacao();
+    // Runs once, before the first line a reader stages: the import routine starts its transaction there,
+    // takes the return and replaces its lines, so that a file refused before any line holds no lock and
+    // changes nothing. Without it (a reader run on its own) the lines are committed in groups.
+    std::function<void()> aoIniciarGravacao;
     void RegistrarErroImportacao(double linha, const QString& mensagem);
 
 private:

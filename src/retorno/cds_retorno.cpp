@@ -3,6 +3,7 @@
 #include "retorno/arquivo_retorno_detalhe.h"
 
 #include "session/conexao.h"
+#include "session/erros.h"
 #include "session/utilitarios.h"
 
 #include <QStringList>
@@ -130,6 +131,10 @@ void TF_ArquivoRetornoDetalhe::configurarCdsRetorno() {
     }
 
     ds.afterInsert = [this](ClientDataset& d) {
+        // A reader stages its lines through GravacaoEmGrupos, whose first line starts the import's
+        // transaction; a line written outside it would mix with the lines it replaces.
+        if (aoIniciarGravacao && !conexao_.emTransacao())
+            throw Erro(QStringLiteral("Linha do retorno gravada fora da transação da importação."));
         d.setCampo("ID_ARQUIVO_RETORNO", ProximoSequencial(conexao_, "NORVA_FIN.SQ_ARQUIVO_RETORNO"));
         d.setCampo("SEQUENCIAL_RETORNO", registro.SEQUENCIAL_RETORNO);
         for (const char* c : {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "ATUALIZA_NOSSO_NUMERO",

@@ -1,5 +1,6 @@
 #include "retorno/gravacao_em_grupos.h"
 
+#include "retorno/arquivo_retorno_detalhe.h"
 #include "session/conexao.h"
 #include "session/erros.h"
 
@@ -14,7 +15,7 @@ const QString kRelease = QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO");
 const QString kRollback = QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
 } // namespace
 
-GravacaoEmGrupos::GravacaoEmGrupos(Conexao& c) : c_(c) {}
+GravacaoEmGrupos::GravacaoEmGrupos(TF_ArquivoRetornoDetalhe& f) : f_(f), c_(f.conexao()) {}
 
 GravacaoEmGrupos::~GravacaoEmGrupos() {
     try {
@@ -39,6 +40,11 @@ void GravacaoEmGrupos::executar(const QString& sql) {
 }
 
 void GravacaoEmGrupos::iniciarLinha() {
+    if (!iniciada_) {
+        iniciada_ = true;
+        if (f_.aoIniciarGravacao) f_.aoIniciarGravacao();
+        f_.LimparErrosImportacao();
+    }
     if (!c_.emTransacao()) {
         c_.iniciarTransacao();
         proprio_ = true;

@@ -1,15 +1,16 @@
 #pragma once
-// The staged lines of a long file are committed in groups rather than one by one: each line still runs in
-// its own savepoint, so a line that fails leaves nothing of itself and the lines before it stand, but the
-// disk is synchronised once per group instead of twice per line. A group closes after a number of lines or
-// a fraction of a second, whichever comes first, so other sessions see the lines almost at once and are
-// never kept waiting long.
+// Each staged line runs in its own savepoint, so a line that fails leaves nothing of itself and the lines
+// before it stand. Before the first line the frame's start step runs (the import routine's transaction,
+// which then holds every line) and the return's error rows, which speak of the lines being replaced, go.
+// A reader run without that step commits its lines in groups: after a number of lines or a fraction of a
+// second, whichever comes first, so the disk is synchronised once per group instead of twice per line.
 #include <QElapsedTimer>
 #include <QString>
 
 namespace cobranca {
 class Conexao;
-}
+class TF_ArquivoRetornoDetalhe;
+} // namespace cobranca
 
 namespace cobranca::retorno {
 
@@ -18,7 +19,7 @@ public:
     static constexpr int kLinhasPorGrupo = 500;
     static constexpr int kMilissegundosPorGrupo = 200;
 
-    explicit GravacaoEmGrupos(Conexao& c);
+    explicit GravacaoEmGrupos(TF_ArquivoRetornoDetalhe& f);
     // Commits what was written (an error that ends the file keeps the lines staged before it).
     ~GravacaoEmGrupos();
 
@@ -31,7 +32,9 @@ public:
 private:
     void executar(const QString& sql);
 
+    TF_ArquivoRetornoDetalhe& f_;
     Conexao& c_;
+    bool iniciada_ = false;
     bool proprio_ = false; // the group's transaction is ours (none was open)
     bool linhaAberta_ = false;
     int linhas_ = 0;

@@ -135,6 +135,9 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
     case Coluna::TIPO_COBRANCA2:
         l.tipoCobranca2 = v.numero;
         break;
+    case Coluna::CARTEIRA_BANCO:
+        l.carteira = v.numero;
+        break;
     default: {
         const char* nome = colunaGravada(c);
         for (auto& [coluna, valor] : l.outras)

@@ -27,6 +27,7 @@ DescritorLeitor layoutSicredi() {
     d.regraCredito = RegraCredito::Campo;
     d.regraPago = RegraPago::ComDespesas;
     d.chaveConfereNumeroTitulo = true;
+    d.mantemNossoNumero = true;
     return d;
 }
 

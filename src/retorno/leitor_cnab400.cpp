@@ -77,6 +77,7 @@ double tituloPelaChaveENumero(TF_ArquivoRetornoDetalhe& f, double chave, const Q
     return q.numero("SEQUENCIAL_TITULO_RECEBER");
 }
 
+// The title of the line, on the current row (whose staged nosso número may become the second place's).
 double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaDetalhe& l,
                        double seqConta) {
     double chave = l.chaveTitulo;
@@ -85,8 +86,10 @@ double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, co
         chave = 0;
     }
     double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumero, seqConta);
-    if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo))
-        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, 0, l.nossoNumeroAlternativo, seqConta);
+    if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
+        if (!d.mantemNossoNumero) f.cdsRetorno.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumeroAlternativo, seqConta);
+    }
     return titulo;
 }
 
@@ -101,12 +104,13 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     const double titulo = localizarTitulo(f, d, l, arquivo.sequencial);
     ds.setCampo("SEQUENCIAL_TITULO_RECEBER", titulo);
 
+    if (l.carteira) ds.setCampo("CARTEIRA_BANCO", *l.carteira);
     double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
     const bool daConta = d.contaDoArquivo.has_value();
     const QString identificacao =
         daConta && d.contaDoArquivo->confirma ? QStringLiteral("0") : l.identificacao;
     f.LocalizaChaveConta(d.bancoConta, daConta ? arquivo.numero : l.numeroConta, identificacao, titulo, conta,
-                         contaOriginal, caucionada, 0);
+                         contaOriginal, caucionada, l.carteira.value_or(0));
     ds.setCampo("SEQUENCIAL_CONTA_CORRENTE", conta);
     ds.setCampo("SEQUENCIAL_CONTA_ORIGINAL", contaOriginal);
 
@@ -160,7 +164,6 @@ double numeroContaDoArquivo(const ContaDoArquivo& c, ArquivoTexto& arquivo) {
 }
 
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
-    f.LimparErrosImportacao();
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
@@ -198,7 +201,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     LinhaDetalhe detalhe;
     QString linha;
     ClientDataset& ds = f.cdsRetorno;
-    GravacaoEmGrupos gravacao(f.conexao());
+    GravacaoEmGrupos gravacao(f);
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;

@@ -48,6 +48,8 @@ enum class Coluna {
     ChaveConta,    // the account key the remittance wrote
     NumeroConta,   // the account number
     Identificacao, // the company's identification at the bank
+    // A second place of the bank's number, searched when the first finds no title (and then staged).
+    NossoNumeroAlternativo,
     SEU_NUMERO,
     NOSSO_NUMERO,
     CODIGO_OCORRENCIA,
@@ -59,14 +61,13 @@ enum class Coluna {
     LINHA,
     TIPO_COBRANCA1,
     TIPO_COBRANCA2,
+    CARTEIRA_BANCO, // the bank's carteira, also given to the account locator
     // Staged as read, nothing else depends on them.
     CODIGO_EMPRESA_BANCO,
     IDENTIFICACAO_EMPRESA,
     NOSSO_NUMERO_CORRESPONDENTE,
     NUMERO_TITULO,
     VALOR_ENCARGOS,
-    // A shorter nosso número, searched when the whole one finds no title (Sicredi's 48-55).
-    NossoNumeroAlternativo,
 };
 
 // One entry of a layout's field map. Two money entries on one column add up.
@@ -137,6 +138,8 @@ struct DescritorLeitor {
     // The title key field holds the document number the remittance wrote (NUMERO_TITULO), not a key: a
     // title found by it counts only when its number is that one, else the nosso número searches decide.
     bool chaveConfereNumeroTitulo = false;
+    // A title found by the second place of the bank's number keeps the first place staged (Sicredi).
+    bool mantemNossoNumero = false;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
@@ -155,10 +158,10 @@ struct EstadoLeitura {
 
 // A detail line's values, as the line gives them.
 struct LinhaDetalhe {
-    QString seuNumero, nossoNumero, identificacao, nossoNumeroAlternativo;
+    QString seuNumero, nossoNumero, nossoNumeroAlternativo, identificacao;
     double chaveTitulo = 0, chaveConta = 0, numeroConta = 0;
     double ocorrencia = 0, despesa = 0, desconto = 0, pago = 0, linha = 0;
-    std::optional<double> tipoCobranca1, tipoCobranca2;
+    std::optional<double> tipoCobranca1, tipoCobranca2, carteira;
     std::optional<QDate> movimento;
     QString textoMovimento, textoCredito; // trimmed
     std::optional<QDate> credito;         // the credit field as a date

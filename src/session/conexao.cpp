@@ -165,12 +165,30 @@ void Conexao::close() {
     }
 }
 
+bool Conexao::ocupado(const QSqlError& e) const {
+    const QString codigo = e.nativeErrorCode();
+    if (motor() == Motor::SQLite) {
+        bool ok = false;
+        const int n = codigo.toInt(&ok) & 0xff;
+        return ok && (n == 5 || n == 6);
+    }
+    return codigo == QLatin1String("55P03") || codigo == QLatin1String("40P01");
+}
+
+QString Conexao::mensagemOcupado(const QSqlError& e) {
+    return QStringLiteral("O banco de dados está ocupado por outra sessão; tente de novo em instantes. (%1)")
+        .arg(e.text());
+}
+
 void Conexao::iniciarTransacao() {
     if (emTransacao_) throw Erro(QStringLiteral("Já existe uma transação em andamento."));
-    if (motor() == Motor::SQLite) {
-        executar(db_, "BEGIN IMMEDIATE");
-    } else {
-        executar(db_, "BEGIN ISOLATION LEVEL READ COMMITTED");
+    QSqlQuery q(db_);
+    // SQLite takes the write lock here, and waits its busy time for another writer to end.
+    if (!q.exec(motor() == Motor::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                         : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"))) {
+        const QSqlError e = q.lastError();
+        if (ocupado(e)) throw ErroBancoOcupado(mensagemOcupado(e));
+        throw ErroBanco(e.text());
     }
     emTransacao_ = true;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <unordered_map>
 
+class QSqlError;
+
 class QSqlQuery;
 
 namespace cobranca {
@@ -49,6 +51,10 @@ public:
     void commit();
     void rollback();
     bool emTransacao() const { return emTransacao_; }
+    // The error is another session's lock (SQLite: busy or locked; PostgreSQL: lock not available,
+    // deadlock): the caller says the database is busy, whatever the statement was for.
+    bool ocupado(const QSqlError& e) const;
+    static QString mensagemOcupado(const QSqlError& e);
 
     // Prepared statements reused per connection, keyed by text. Handed out by Consulta only.
     QSqlQuery* reservar(const QString& sql, bool& doCache);

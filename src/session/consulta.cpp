@@ -82,20 +82,6 @@ Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
     return *this;
 }
 
-namespace {
-// SQLite: SQLITE_BUSY / SQLITE_LOCKED (and their extended codes); PostgreSQL: lock_not_available,
-// deadlock. A busy database must say so, whatever the statement was for.
-bool ocupado(const Conexao& c, const QSqlError& e) {
-    const QString codigo = e.nativeErrorCode();
-    if (c.motor() == Motor::SQLite) {
-        bool ok = false;
-        const int n = codigo.toInt(&ok) & 0xff;
-        return ok && (n == 5 || n == 6);
-    }
-    return codigo == QLatin1String("55P03") || codigo == QLatin1String("40P01");
-}
-} // namespace
-
 Consulta& Consulta::exec() {
     for (const QString& nome : esperados_)
         if (!ligados_.contains(nome))
@@ -104,10 +90,7 @@ Consulta& Consulta::exec() {
     if (!q_->exec()) {
         const QSqlError e = q_->lastError();
         q_->finish();
-        if (ocupado(conexao_, e))
-            throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra sessão; tente de "
-                                                  "novo em instantes. (%1)")
-                                       .arg(e.text()));
+        if (conexao_.ocupado(e)) throw ErroBancoOcupado(Conexao::mensagemOcupado(e));
         throw ErroBanco(e.text());
     }
     return *this;

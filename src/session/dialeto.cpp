@@ -21,6 +21,7 @@ public:
     QString dataDe(const QString& e) const override { return "date(" + e + ")"; }
     // No row locks: a transaction here starts with the database's write lock (BEGIN IMMEDIATE).
     QString bloqueioLinhas() const override { return {}; }
+    QString bloqueioLinhasSemEspera() const override { return {}; }
     QString comoTexto(const QString& e) const override { return "CAST(" + e + " AS TEXT)"; }
     // LIKE ignores the case of ASCII letters here; GLOB does not, and takes [x] for a literal x.
     QString casaTrecho(const QString& e, const QString& p) const override { return e + " GLOB :" + p; }

@@ -33,6 +33,8 @@ public:
     }
     // Appended to a SELECT that must lock the rows it reads until the transaction ends.
     virtual QString bloqueioLinhas() const { return QStringLiteral(" FOR UPDATE"); }
+    // The same, failing at once (the busy error) when another session holds one of the rows.
+    virtual QString bloqueioLinhasSemEspera() const { return bloqueioLinhas() + QStringLiteral(" NOWAIT"); }
     // Digits of a text expression (NORVA.SO_NUMERO).
     QString somenteNumeros(const QString& expr) const { return rotina("NORVA.SO_NUMERO") + "(" + expr + ")"; }
     // Date part of a date-time expression.

@@ -264,9 +264,15 @@ TEST_P(ImportacaoComponente, OcorrenciasViramLinhasDoRetorno) {
 
 TEST_P(ImportacaoComponente, CaixaTomaAContaDoRetornoEBuscaOTituloPelosDigitos) {
     preparar(kContaCaixa, 104, QStringLiteral("Caixa Econômica Federal"), QStringLiteral("RET0301.RET"), 0);
-    // Title 22 of the Caixa account has no bank number yet in the demo.
+    // A title of the Caixa account that has no bank number yet in the demo.
+    const int semNumero = valor("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM NORVA_FIN.TITULO_RECEBER"
+                                " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta AND NUMERO_TITULO_BANCO = '.'",
+                                {{"conta", kContaCaixa}})
+                              .toInt();
+    ASSERT_GT(semNumero, 0);
     executar("UPDATE NORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '8765432101'"
-             " WHERE SEQUENCIAL_TITULO_RECEBER = 22");
+             " WHERE SEQUENCIAL_TITULO_RECEBER = :titulo",
+             {{"titulo", semNumero}});
     const auto registro = registrar({
         // The title key alone, in 1-11.
         ocorrencia(QStringLiteral("00000000013    LIVRE"), QStringLiteral("123"), QStringLiteral("2")),
@@ -283,7 +289,7 @@ TEST_P(ImportacaoComponente, CaixaTomaAContaDoRetornoEBuscaOTituloPelosDigitos) 
     EXPECT_EQ(historico->layout, QStringLiteral("SIGCB240"));
     const QList<QVariantMap> l = linhas();
     ASSERT_EQ(l.size(), 3);
-    const int titulos[] = {13, 22, 0};
+    const int titulos[] = {13, semNumero, 0};
     const char* controles[] = {"00000000013    LIVRE", "DIGITO", "NENHUM"};
     const int buscas[] = {1, 2, 3};
     for (int i = 0; i < 3; ++i) {
@@ -304,15 +310,23 @@ TEST_P(ImportacaoComponente, RetornoProcessadoOuSemLinhasNaoHabilitaOProcessamen
         ImportaRetornoComponente(*contexto);
     }
     EXPECT_FALSE(historico->layout.has_value());
-    EXPECT_TRUE(linhas().isEmpty());
-    EXPECT_EQ(log("REGISTROS").toInt(), 0);
-    EXPECT_TRUE(concluida());
+    // Nothing read: the earlier line stays (and can still be processed), and the user is told.
+    ASSERT_EQ(linhas().size(), 1);
+    EXPECT_EQ(linhas()[0]["SEU_NUMERO"].toString(), "ANTERIOR");
+    EXPECT_TRUE(log("ID_LOG_RETORNO").isNull());
+    EXPECT_FALSE(concluida());
+    ASSERT_FALSE(dialogos->exibidas.isEmpty());
+    EXPECT_TRUE(
+        dialogos->exibidas.last().texto.startsWith("Nenhum título foi importado do arquivo \"CB150302.RET\""))
+        << dialogos->exibidas.last().texto.toStdString();
+    EXPECT_TRUE(
+        dialogos->exibidas.last().texto.endsWith("As linhas já carregadas no retorno foram mantidas."));
 
     contexto->PROCESSADO = 1;
     const auto registro = registrar({ocorrencia(QStringLiteral("0000000001000000000000028"), {}, {})});
     ImportaRetornoComponente(*contexto);
     EXPECT_EQ(linhas().size(), 1);
-    EXPECT_EQ(habilitacoes, (QList<bool>{false, false}));
+    EXPECT_EQ(habilitacoes, (QList<bool>{true, false}));
     EXPECT_FALSE(contexto->processamentoHabilitado);
 }
 
@@ -386,9 +400,11 @@ TEST_P(ImportacaoComponente, ArquivoQueOComponenteNaoLeChegaAoChamador) {
     } catch (const Erro& e) {
         EXPECT_EQ(e.mensagem(), "Arquivo inválido");
     }
-    // The earlier lines went once the component existed; nothing new is staged or logged.
-    EXPECT_TRUE(linhas().isEmpty());
-    EXPECT_EQ(frame->cdsRetorno.rowCount(), 0);
+    // The earlier lines stay; nothing new is staged or logged.
+    const QList<QVariantMap> l = linhas();
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0]["SEU_NUMERO"].toString(), "ANTERIOR");
+    EXPECT_EQ(frame->cdsRetorno.rowCount(), 1);
     EXPECT_EQ(historico->liberados, 1);
     EXPECT_TRUE(log("ID_LOG_RETORNO").isNull());
     EXPECT_FALSE(concluida());

@@ -108,9 +108,9 @@ TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
     }
 }
 
-// The demo's main job: an example return of each layout, staged and processed by the host commands (Caixa
-// and Sicredi take the account from the file's header or trailer and find the titles by their bank
-// number).
+// The demo's main job: an example return of each layout, staged and processed by the host commands (the
+// Bradesco and Banco do Brasil layouts, readers of other banks on the Bradesco one, and Caixa and Sicredi,
+// which take the account from the file's header or trailer and find the titles by their bank number).
 TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     struct Caso {
@@ -121,7 +121,10 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
     for (const Caso& c : {Caso{1, "CB151201.RET", "ex_importa_retorno_cobranca_bradesco"},
                           Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"},
                           Caso{4, "CX151201.RET", "ex_importa_retorno_cobranca_caixa"},
-                          Caso{6, "SC151201.CRT", "ex_importa_retorno_cobranca_sicredi"}}) {
+                          Caso{6, "SC151201.CRT", "ex_importa_retorno_cobranca_sicredi"},
+                          Caso{11, "FIBRA1.RET", "ex_importa_retorno_cobranca_fibrav4"},
+                          Caso{12, "INDUSTRIAL1.RET", "ex_importa_retorno_cobranca_industrial_brasil"},
+                          Caso{13, "RENDIMENTO1.RET", "ex_importa_retorno_cobranca_rendimento"}}) {
         const QString arquivo = dir.filePath(c.arquivo), conta = QString::number(c.conta);
         Saida s = rodar({"retorno", "exemplo", "--conta", conta, "--titulos", "5", "--saida", arquivo});
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);

@@ -141,7 +141,7 @@ TEST_P(Rotinas, RegrasDaContaComoFuncaoDeTabela) {
     EXPECT_TRUE(linha(999, 0, 0)[0].isNull());
 
     // Joined to a title, with the title's columns as arguments, on both engines.
-    Consulta q(*con, "SELECT T.SEQUENCIAL_TITULO_RECEBER, CCR.SEQUENCIAL_CONTA_LIQUIDACAO FROM "
+    Consulta q(*con, "SELECT T.SEQUENCIAL_CONTA_CORRENTE, CCR.SEQUENCIAL_CONTA_LIQUIDACAO FROM "
                      "NORVA_FIN.TITULO_RECEBER T, " +
                          ppl +
                          "(T.SEQUENCIAL_CONTA_CORRENTE, T.SEQUENCIAL_TITULO_RECEBER, :carteira) CCR"
@@ -150,9 +150,8 @@ TEST_P(Rotinas, RegrasDaContaComoFuncaoDeTabela) {
     int titulos = 0;
     while (q.next()) {
         ++titulos;
-        const int titulo = q.valor(0).toInt();
-        // Titles of account 1 are 1, 10, 19, …; account 2 has no rule.
-        if (titulo % 9 == 1)
+        // Account 1 has a rule for carteira 9; account 2 has none.
+        if (q.valor(0).toInt() == 1)
             EXPECT_EQ(q.valor(1).toInt(), 8);
         else
             EXPECT_TRUE(q.valor(1).isNull());

@@ -335,9 +335,9 @@ TEST_P(Execucao, ArquivoGuardadoERenomeado) {
                 "\nProblemas ao executar processo.\nVerifique os erros e tente processar novamente!"))
                 << e.what();
         }
-        // The run itself was committed before; the file stays where it was.
-        EXPECT_EQ(log(c, r).processado, 1);
-        EXPECT_EQ(efeitos(c, r).movimentos, 1);
+        // Keeping the file is part of the run: the run goes back with it, and the file stays where it was.
+        EXPECT_EQ(log(c, r).processado, 0);
+        EXPECT_EQ(efeitos(c, r).movimentos, 0);
         EXPECT_TRUE(QFile::exists(arquivo));
         EXPECT_FALSE(c.emTransacao());
     }

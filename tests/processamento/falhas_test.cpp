@@ -39,6 +39,7 @@ public:
         matarComando_ = env("COBRANCA_PROC_MATAR_COMANDO").toInt();
         matarSql_ = env("COBRANCA_PROC_MATAR_SQL");
         pausa_ = env("COBRANCA_PROC_PAUSA").isEmpty() ? -1 : env("COBRANCA_PROC_PAUSA").toInt();
+        matarNaConclusao_ = !env("COBRANCA_PROC_MATAR_CONCLUSAO").isEmpty();
         c.observador = [this](const QString& sql) {
             if (contando_ && ++comandos_ >= matarComando_) std::raise(SIGKILL);
             if (!matarSql_.isEmpty() && sql.startsWith(matarSql_)) std::raise(SIGKILL);
@@ -46,6 +47,10 @@ public:
     }
     void avancarProgresso() override {
         if (++linha_ - 1 == matarLinha_) contando_ = true;
+    }
+    // Between the run's commit and the renaming of its file.
+    void aoConcluir(const TotaisProcessamento&) override {
+        if (matarNaConclusao_) std::raise(SIGKILL);
     }
     void depoisDaLinha(int i) override {
         if (i != pausa_) return;
@@ -57,7 +62,7 @@ public:
 
 private:
     int matarLinha_ = -1, matarComando_ = 0, pausa_ = -1, linha_ = 0, comandos_ = 0;
-    bool contando_ = false;
+    bool contando_ = false, matarNaConclusao_ = false;
     QString matarSql_;
 };
 
@@ -215,31 +220,48 @@ TEST_P(Falhas, ProcessoMortoNoMeioNaoDeixaNadaENovaExecucaoConclui) {
     }
 }
 
-TEST_P(Falhas, ProcessoMortoDepoisDoCommitNaoProcessaDuasVezes) {
+TEST_P(Falhas, ProcessoMortoDepoisDoCommitNaoProcessaDuasVezesEONovoConcluiOArquivamento) {
     Ambiente amb(motor());
     Conexao& c = *amb.c;
     Consulta(c, "UPDATE NORVA_FIN.PARAMETROS SET TIPO_DESCONTO_COBRANCA = 'P'").exec();
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("CB070301.RET");
+    const QByteArray bytes = "02RETORNO\r\n";
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("02RETORNO\r\n");
+        f.write(bytes);
     }
     const qint64 r = fx::criarRetorno(c, arquivo);
     const QList<qint64> liquidados = montarRetorno(c, r);
-    // Killed while the file is being stored, after the commit.
-    Filho filho(amb.inst, r,
-                {{"COBRANCA_PROC_ARQUIVO", arquivo},
-                 {"COBRANCA_PROC_MATAR_SQL", "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO"}});
+    // Killed after the commit, before the file is renamed: the file's bytes went with the commit.
+    Filho filho(amb.inst, r, {{"COBRANCA_PROC_ARQUIVO", arquivo}, {"COBRANCA_PROC_MATAR_CONCLUSAO", "1"}});
     filho.terminar();
     EXPECT_EQ(filho.processo.exitStatus(), QProcess::CrashExit) << filho.saida.toStdString();
+    esperarUmaVez(c, r, liquidados);
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(valor(c, "SELECT ARQUIVO_RETORNO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :r",
+                    {{"r", qlonglong(r)}})
+                  .toByteArray(),
+              bytes);
+
+    // Started again with the same file, the run renames it and settles nothing more.
+    {
+        Respostas respostas;
+        const TotaisProcessamento t = processar(c, r, arquivo);
+        EXPECT_EQ(t.desfecho, TotaisProcessamento::Desfecho::Processado);
+        EXPECT_TRUE(t.arquivado);
+        EXPECT_EQ(t.processadas, 0);
+        EXPECT_TRUE(respostas.textos().contains("foi renomeado para .BAK agora"))
+            << respostas.textos().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_TRUE(QFile::exists(pasta.filePath("CB070301.BAK")));
     esperarUmaVez(c, r, liquidados);
 
     Respostas respostas;
     EXPECT_THROW(processar(c, r, arquivo), Abort);
     EXPECT_EQ(respostas.exibidas().last().texto, "Este retorno já foi processado.");
-    esperarUmaVez(c, r, liquidados);
 }
 
 TEST_P(Falhas, DoisProcessosAoMesmoTempoLiquidamUmaVez) {
@@ -270,6 +292,53 @@ TEST_P(Falhas, DoisProcessosAoMesmoTempoLiquidamUmaVez) {
         << primeiro.saida.toStdString();
     EXPECT_EQ(segundo.desfecho(), 99) << segundo.saida.toStdString();
     esperarUmaVez(c, r, liquidados);
+}
+
+// Two returns that pay the same titles in opposite line order, run at once: the second waits for the
+// first instead of deadlocking with it, and both are processed.
+TEST_P(Falhas, RetornosSobrepostosEmOrdemInversaNaoSeTravam) {
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    Consulta(c, "UPDATE NORVA_FIN.PARAMETROS SET TIPO_DESCONTO_COBRANCA = 'P'").exec();
+    const qint64 r1 = fx::criarRetorno(c);
+    const qint64 r2 = fx::criarRetorno(c);
+    constexpr int kTitulos = 12;
+    QList<qint64> titulos;
+    for (int i = 0; i < kTitulos; ++i) titulos << fx::criarTitulo(c);
+    for (int i = 0; i < kTitulos; ++i) {
+        // Partial payments: the titles stay open, so each line of both returns records a receipt.
+        fx::inserirLinha(c, r1, fx::Linha{.titulo = titulos[i], .pago = 30}, i + 1);
+        fx::inserirLinha(c, r2, fx::Linha{.titulo = titulos[kTitulos - 1 - i], .pago = 20}, i + 1);
+    }
+
+    Filho primeiro(amb.inst, r1, {{"COBRANCA_PROC_PAUSA", "5"}});
+    ASSERT_TRUE(primeiro.esperar("@@PAUSA@@")) << primeiro.saida.toStdString();
+    Filho segundo(amb.inst, r2, {});
+    if (motor() == Motor::PostgreSQL) {
+        bool esperando = false;
+        for (int i = 0; i < 1000000 && !esperando && segundo.processo.state() != QProcess::NotRunning; ++i) {
+            esperando = numero(c, "SELECT COUNT(*) FROM pg_stat_activity"
+                                  " WHERE datname = current_database() AND wait_event_type = 'Lock'") > 0;
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(esperando) << segundo.saida.toStdString();
+    }
+    primeiro.processo.write("segue\n");
+    primeiro.processo.closeWriteChannel();
+    primeiro.terminar();
+    segundo.terminar();
+
+    EXPECT_EQ(primeiro.desfecho(), int(TotaisProcessamento::Desfecho::Processado))
+        << primeiro.saida.toStdString();
+    EXPECT_EQ(segundo.desfecho(), int(TotaisProcessamento::Desfecho::Processado))
+        << segundo.saida.toStdString();
+    for (qint64 t : titulos)
+        EXPECT_EQ(
+            numero(c,
+                   "SELECT COUNT(*) FROM NORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = :t",
+                   {{"t", qlonglong(t)}}),
+            2)
+            << "título " << t;
 }
 
 INSTANCIAR_MOTORES(Falhas);

@@ -9,7 +9,12 @@
 #include "session/erros.h"
 #include "session/utilitarios.h"
 
+#include "processamento/trava_retorno.h"
+
 #include <functional>
+#include <latch>
+#include <mutex>
+#include <thread>
 
 using namespace cobranca;
 using namespace teste_retorno;
@@ -154,6 +159,147 @@ TEST_P(ImportacaoRetorno, BancoOcupadoDizQueEstaOcupado) {
             << e.mensagem().toStdString();
     }
     outra->rollback();
+}
+
+// A file of `detalhes` details of the fixture's title.
+QStringList retornoBradesco(int detalhes) {
+    QStringList linhas{cabecalhoBradesco()};
+    for (int i = 0; i < detalhes; ++i) {
+        DetalheBradesco d;
+        d.sequencia = i + 2;
+        linhas << d.linha();
+    }
+    linhas << trailer(detalhes + 2);
+    return linhas;
+}
+
+// Stops the import at a line, as a process killed there would.
+class ProgressoQueFalha : public ProgressoImportacao {
+public:
+    explicit ProgressoQueFalha(int falhaEm) : falhaEm_(falhaEm) {}
+    void definirPosicao(int p) override {
+        if (p == falhaEm_) throw std::runtime_error("interrompido");
+        ProgressoImportacao::definirPosicao(p);
+    }
+
+private:
+    int falhaEm_;
+};
+
+// An import cut half-way leaves the return as the import before it left it: its lines, its log entry
+// and its file; none of the new file's lines is staged, so processing never sees a part of a file.
+TEST_P(ImportacaoRetorno, ImportacaoInterrompidaDeixaORetornoComoEstava) {
+    const QString primeiro = arquivo("CB1.RET", retornoBradesco(2));
+    retorno::PedidoImportacao p;
+    p.sequencialRetorno = 1;
+    p.arquivo = primeiro;
+    p.substituir = true;
+    ASSERT_FALSE(retorno::importarRetorno(*con, p).nadaImportado);
+    const QList<QVariantMap> antes = linhasGravadas();
+    ASSERT_EQ(antes.size(), 2);
+
+    p.arquivo = arquivo("CB2.RET", retornoBradesco(5));
+    ProgressoQueFalha falha(4);
+    p.progresso = &falha;
+    EXPECT_THROW(retorno::importarRetorno(*con, p), std::runtime_error);
+    EXPECT_EQ(linhasGravadas(), antes);
+    EXPECT_EQ(valor("SELECT ARQUIVO FROM NORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = 1").toString(),
+              primeiro);
+    QFile f(primeiro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        valor("SELECT ARQUIVO_RETORNO FROM NORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = 1").toByteArray(),
+        f.readAll());
+}
+
+// While another session holds the return (importing or processing it), an import is refused and
+// changes nothing; once the other session has replaced the lines, a session that saw the old ones is
+// refused too.
+TEST_P(ImportacaoRetorno, RetornoEmUsoPorOutraSessaoRecusaAImportacao) {
+    retorno::PedidoImportacao p;
+    p.sequencialRetorno = 1;
+    p.arquivo = arquivo("CB1.RET", retornoBradesco(2));
+    p.substituir = true;
+    retorno::importarRetorno(*con, p);
+    const QList<QVariantMap> antes = linhasGravadas();
+
+    auto outra = teste::conectar(inst);
+    outra->iniciarTransacao();
+    retorno::travarRetorno(*outra, 1, retorno::EsperaRetorno::Esperar);
+    p.arquivo = arquivo("CB2.RET", retornoBradesco(3));
+    if (motor() == Motor::SQLite) Consulta(*con, "PRAGMA busy_timeout = 0").exec();
+    try {
+        retorno::importarRetorno(*con, p);
+        ADD_FAILURE() << "importou com o retorno em uso";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().startsWith(
+            motor() == Motor::SQLite ? "O banco de dados está ocupado por outra sessão"
+                                     : "O retorno 1 está sendo importado ou processado por outra sessão"))
+            << e.mensagem().toStdString();
+    }
+    outra->rollback();
+    EXPECT_EQ(linhasGravadas(), antes);
+
+    const retorno::CarimboLinhas visto = retorno::carimboLinhas(*con, 1);
+    auto terceira = teste::conectar(inst);
+    p.arquivo = arquivo("CB3.RET", retornoBradesco(3));
+    retorno::importarRetorno(*terceira, p);
+    con->iniciarTransacao();
+    try {
+        retorno::travarRetorno(*con, 1, retorno::EsperaRetorno::Esperar, &visto);
+        ADD_FAILURE() << "não viu as linhas novas";
+    } catch (const Erro& e) {
+        EXPECT_TRUE(
+            e.mensagem().startsWith("As linhas do retorno 1 foram importadas de novo por outra sessão"))
+            << e.mensagem().toStdString();
+    }
+    con->rollback();
+}
+
+// Two sessions import the same file into the same return at the same moment: one after the other or one
+// refused, never both lines interleaved.
+TEST_P(ImportacaoRetorno, DuasImportacoesSimultaneasNaoDobramAsLinhas) {
+    constexpr int kDetalhes = 300;
+    const QString caminho = arquivo("CB1.RET", retornoBradesco(kDetalhes));
+    constexpr int kSessoes = 2;
+    std::latch inicio(kSessoes);
+    std::mutex conectando;
+    std::vector<QString> erros(kSessoes);
+    std::vector<int> gravadas(kSessoes, 0);
+    std::vector<std::thread> sessoes;
+    for (int i = 0; i < kSessoes; ++i)
+        sessoes.emplace_back([&, i] {
+            try {
+                std::unique_ptr<Conexao> c;
+                {
+                    std::lock_guard trava(conectando);
+                    c = teste::conectar(inst);
+                }
+                retorno::PedidoImportacao p;
+                p.sequencialRetorno = 1;
+                p.arquivo = caminho;
+                p.substituir = true;
+                inicio.arrive_and_wait();
+                gravadas[i] = retorno::importarRetorno(*c, p).estatistica.linhasGravadas;
+            } catch (const Erro& e) {
+                erros[i] = e.mensagem();
+            } catch (const std::exception& e) {
+                erros[i] = QString::fromUtf8(e.what());
+            }
+        });
+    for (auto& s : sessoes) s.join();
+    int importacoes = 0;
+    for (int i = 0; i < kSessoes; ++i) {
+        if (erros[i].isEmpty()) {
+            ++importacoes;
+            EXPECT_EQ(gravadas[i], kDetalhes);
+        } else {
+            EXPECT_TRUE(erros[i].contains("outra sessão")) << erros[i].toStdString();
+        }
+    }
+    EXPECT_GE(importacoes, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = 1").toInt(),
+              kDetalhes);
 }
 
 INSTANCIAR_MOTORES(ImportacaoRetorno);

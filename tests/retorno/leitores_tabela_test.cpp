@@ -73,6 +73,22 @@ const LeitorCaso kCasos[] = {
      {395, 400}},
     itau("ex_importa_retorno_cobranca_itau_jan00", "341"),
     itau("ex_importa_retorno_cobranca_ubspactual", "208"),
+    bradesco("ex_importa_retorno_cobranca_fibra", "224", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_fibrav3", "224", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_fibrav4", "224", {63, 73}),
+    bradesco("ex_importa_retorno_cobranca_industrial_brasil", "604", {127, 134}),
+    {"ex_importa_retorno_cobranca_pine",
+     "643",
+     "1",
+     {117, 126},
+     {38, 47},
+     {48, 62},
+     {63, 76},
+     {109, 110},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
+    bradesco("ex_importa_retorno_cobranca_rendimento", "633", {95, 107}),
 };
 
 QString digitos(qint64 v, Posicoes p) {

@@ -1,6 +1,7 @@
 // Reading lines into values, reason texts and the reader catalogue (no database).
 #include "cobranca/retorno.h"
 #include "fixture_retorno.h"
+#include "retorno/catalogo_retorno.h"
 #include "retorno/despacho.h"
 #include "retorno/leitor_cnab400.h"
 #include "retorno/motivos.h"
@@ -216,7 +217,10 @@ TEST(LeituraLinhas, BancoDoBrasilTipo7) {
 // Every row of the catalogue is an export of this program (the test links the library whole) and no
 // other export can be reached as a reader.
 TEST(CatalogoRetorno, CadaLeitorEhUmaExportacaoEOutrasNao) {
-    ASSERT_EQ(leitoresCnab400().size(), 18u);
+    size_t construidos = 0;
+    for (const EntradaCatalogo& e : catalogoLeitores())
+        construidos += e.situacao == SituacaoLeitor::Construido;
+    ASSERT_EQ(leitoresCnab400().size(), construidos);
     for (const DescritorLeitor& d : leitoresCnab400()) {
         EXPECT_NE(exportacaoPropria(d.exportacao), nullptr) << d.exportacao.toStdString();
         EXPECT_NO_THROW(leitorRetorno(d.exportacao)) << d.exportacao.toStdString();

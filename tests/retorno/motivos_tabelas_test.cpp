@@ -74,7 +74,7 @@ TEST(MotivosTabelas, TextosSemQuebraDeLinha) {
 TEST(MotivosTabelas, ArquivosIntactos) {
     EXPECT_EQ(sha256(dadosMotivos()), u"61b818bfa0a9cc6a3a32ed4953bf8178256894c65204f7544aec87e96955e471");
     EXPECT_EQ(sha256(dadosMotivosDescartados()),
-              u"50dcb684a767f7e7e9d44254bca9ebab2fe1eab751c1af4257c19a378681f5ad");
+              u"4c9149101a3647587a84ccbf64fccbf809d8599eb1a118c1b6c2577ac8bb3952");
 }
 
 TEST(MotivosTabelas, TextosComoOsBancosEscrevem) {
