@@ -1,5 +1,5 @@
 // `cobranca retorno exemplo`: writes a CNAB 400 return that settles the open titles of an account, in
-// the layout its reader takes, so the demo can show import and processing
+// the layout its reader takes (from the reader's field map), so the demo can show import and processing
 // without a bank (or, for an account of the boleto service, the Bradesco layout the stand-in reads).
 #include "comandos.h"
 
@@ -75,7 +75,6 @@ int executar(const QStringList& args) {
     const cobranca::retorno::DescritorLeitor& d = *leitor;
     // Readers of other banks in the Bradesco layout refuse a header of Bradesco: theirs names their bank.
     const bool bradesco = d.tiposDetalhe == u"1" && d.bancoNome == 237;
-    const bool bancoProprio = servicoBoleto || !bradesco;
     const auto somenteDigitos = [](QString t) { return t.remove(QRegularExpression("[^0-9]")); };
     const QString numeroConta = somenteDigitos(contaCorrente.texto("NUMERO_CONTA"));
     const QString identificacao = somenteDigitos(contaCorrente.texto("IDENTIFICACAO_EMPRESA_COBRANCA"));
@@ -93,10 +92,13 @@ int executar(const QStringList& args) {
         bytes += cobranca::paraWindows1252(registro.leftJustified(400, u' ').left(400));
         bytes += "\r\n";
     };
+    // The header names the reader's own bank, which the reader's file check asks for.
+    const qint64 bancoCabecalho = servicoBoleto || d.bancoNome <= 0 ? codigoBanco : d.bancoNome;
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
     em(cabecalho, 77,
-       bancoProprio ? zeros(codigoBanco, 3) + nomeBanco.left(15) : QStringLiteral("237BRADESCO"));
+       servicoBoleto || bancoCabecalho != 237 ? zeros(bancoCabecalho, 3) + nomeBanco.left(15)
+                                              : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
     campo(cabecalho, d.dataCabecalho, hoje);
     // The account of the whole file, where the reader takes it from the header (not over the header's
@@ -138,9 +140,9 @@ int executar(const QStringList& args) {
         gravar(r);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201" + (bancoProprio ? zeros(codigoBanco, 3) : QStringLiteral("237")));
+    em(trailer, 1, "9201" + zeros(bancoCabecalho, 3));
     if (contaArquivo && contaArquivo->registro == u'9') {
-        em(trailer, 1, "92" + zeros(codigoBanco, 3));
+        em(trailer, 1, "92" + zeros(bancoCabecalho, 3));
         campo(trailer, contaArquivo->numero, numeroConta);
     }
     em(trailer, 395, zeros(linha + 1, 6));
@@ -157,8 +159,8 @@ int executar(const QStringList& args) {
 
 REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno que liquida os títulos de uma conta",
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
-                  "Grava um retorno CNAB 400 no leiaute do leitor da conta com a ocorrência 06\n"
-                  "(liquidação)\n"
+                  "Grava um retorno CNAB 400 no leiaute do leitor da conta, com o cabeçalho do banco\n"
+                  "do leitor e a ocorrência 06 (liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
                   "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
                   "ao serviço simulado (cobranca servico-boleto).\n"
