@@ -9,7 +9,9 @@
 #include "session/consulta.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -86,6 +88,16 @@ const Banco kBancos[] = {
     {229, "Banco Cruzeiro do Sul S.A.", "cruzeirodosul", "cruzeirodosul", "", "RET", "040", "030"},
 };
 
+// The bill message of the banks that print it (every place-holder the writers fill).
+const std::pair<int, const char*> kObservacoesBoleto[] = {
+    {104, "Referente à NF <numero nota>, pedido <numero pedido>. Cliente <codigo cliente>, representante "
+          "<codigo agente>.<valor abatimento> Após o vencimento, multa de 2% e juros de 0,033% ao dia."},
+    {748, "Referente à nota fiscal <numero nota>, pedido <numero pedido>.\nCliente <codigo cliente> - "
+          "representante <codigo agente>.<valor abatimento>\nNão receber após 30 dias do vencimento."},
+};
+// Accounts whose titles name the invoice and order they came from (the banks whose message shows them).
+const int kContasComDocumentos[] = {4, 6};
+
 struct Agencia {
     int seq, banco, codigo;
     const char *digito, *nome, *cidade, *uf;
@@ -160,6 +172,13 @@ const Conta kContas[] = {
 // first open titles carry no receipt.
 const int kContasCobranca[] = {1, 2, 3, 17, 18, 19, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
 
+// The kind of bill as each bank codes it: Caixa by number, Sicredi by letter, the others "DM".
+QString especieBoleto(int banco) {
+    if (banco == 104) return QStringLiteral("01");
+    if (banco == 748) return QStringLiteral("A");
+    return QStringLiteral("DM");
+}
+
 struct Carteira {
     int codigo, banco;
     const char *descricao, *impressao, *remessa, *variacao;
@@ -169,7 +188,7 @@ const Carteira kCarteiras[] = {
     {1, 237, "Cobrança Simples com Registro", "09", "09", "", 0, 1, 0},
     {2, 1, "Cobrança Simples", "17", "17", "019", 0, 1, 5},
     {3, 341, "Cobrança Direta", "109", "", "", 0, 1, 0},
-    {4, 104, "Registrada Emissão Beneficiário", "14", "1", "", 0, 1, 0},
+    {4, 104, "Registrada Emissão Banco", "11", "1", "", 0, 0, 0},
     {5, 33, "Cobrança Simples Rápida", "101", "5", "", 0, 1, 0},
     {6, 748, "Cobrança Simples", "A", "1", "", 0, 1, 0},
     {7, 756, "Cobrança Simples", "1", "1", "01", 0, 1, 0},
@@ -310,6 +329,10 @@ void bancos(Conexao& c) {
                  {"DENSIDADE_GRAVACAO", "01600"},
                  {"VERSAO_LEIAUTE_ARQUIVO", b.versaoArquivo},
                  {"VERSAO_LEIAUTE_LOTE", b.versaoLote}});
+    for (const auto& [banco, texto] : kObservacoesBoleto) {
+        Consulta q(c, "UPDATE NORVA_FIN.BANCO SET OBSERVACAO_BOLETO = :texto WHERE CODIGO_BANCO = :banco");
+        q.bind("texto", QString::fromUtf8(texto)).bind("banco", banco).exec();
+    }
     for (const Agencia& a : kAgencias)
         inserir(c, "NORVA_FIN.AGENCIA",
                 {{"SEQUENCIAL_AGENCIA", a.seq},
@@ -370,7 +393,7 @@ void bancos(Conexao& c) {
                  {"VARIACAO", *k.variacao ? QVariant(k.variacao) : nulo()},
                  {"TIPO_COBRANCA", k.tipoCobranca},
                  {"IMPRIME_BOLETO", k.imprimeBoleto},
-                 {"ESPECIE_BOLETO", "DM"},
+                 {"ESPECIE_BOLETO", especieBoleto(k.banco)},
                  {"INSTRUCAO_1", "00"},
                  {"INSTRUCAO_2", "00"},
                  {"DIAS_PROTESTO", k.diasProtesto ? QVariant(k.diasProtesto) : nulo()},
@@ -562,6 +585,23 @@ struct Gerador {
         return QString::number(sequencia);
     }
 
+    // The invoice (four in five) and the order (one in two) of a title, and their relation to it.
+    void documentos(int titulo) {
+        const bool nota = titulo % 5 != 0, pedido = titulo % 2 == 0;
+        if (nota)
+            inserir(c, "NORVA_MAT.NOTA_SAIDA",
+                    {{"SEQUENCIAL_NOTA_SAIDA", titulo}, {"NOTA_SAIDA", 200000 + titulo}, {"SERIE", "1"}});
+        if (pedido)
+            inserir(c, "NORVA_VEN.PEDIDO",
+                    {{"SEQUENCIAL_PEDIDO", titulo}, {"NUMERO_PEDIDO", 50000 + titulo}});
+        if (nota || pedido)
+            inserir(c, "NORVA_FIN.RELACIONAMENTO_TITULO_RECEBER",
+                    {{"ID_RELACIONAMENTO", titulo},
+                     {"SEQUENCIAL_TITULO_RECEBER", titulo},
+                     {"SEQUENCIAL_NOTA_SAIDA", nota ? QVariant(titulo) : nulo()},
+                     {"SEQUENCIAL_PEDIDO", pedido ? QVariant(titulo) : nulo()}});
+    }
+
     void gerarTitulos() {
         const QDate base = demo.dataBase;
         int nossoNumero[std::size(kContas) + 1] = {};
@@ -617,7 +657,11 @@ struct Gerador {
                      {"DATA_EMISSAO_NOTA", i % 5 ? QVariant(emissao) : nulo()},
                      {"OBSERVACAO",
                       i % 7 == 0 ? QVariant("Pedido nº " + QString::number(i) + "\nEntregar na portaria")
-                                 : nulo()}});
+                                 : nulo()},
+                     {"CODIGO_REPRESENTANTE", i % 4 ? QVariant(1 + i % 5) : nulo()}});
+            if (std::find(std::begin(kContasComDocumentos), std::end(kContasComDocumentos), conta) !=
+                std::end(kContasComDocumentos))
+                documentos(i);
             if (i % 6 == 0)
                 inserir(c, "NORVA_FIN.TITULO_RECEBER_BOLETO",
                         {{"ID_TITULO_RECEBER_BOLETO", ++boleto},

@@ -19,12 +19,15 @@ namespace cobranca::db {
 
 namespace {
 
-const char* const kArquivosSqlite[] = {"instalacao.db", "norva.db", "norva_fin.db", "norva_fis.db"};
+const char* const kArquivosSqlite[] = {"instalacao.db", "norva.db",     "norva_fin.db",
+                                       "norva_fis.db",  "norva_mat.db", "norva_ven.db"};
 const char* const kEsquemasPostgres[] = {"norva_fin_pkg_instrucao_cobranca",
                                          "norva_fin_pkg_conta_corrente",
                                          "norva_fin_pkg_titulo_receber",
                                          "norva_fin_pkg_remessa",
                                          "norva_pkg_norva",
+                                         "norva_ven",
+                                         "norva_mat",
                                          "norva_fis",
                                          "norva_fin",
                                          "norva"};
@@ -162,7 +165,7 @@ void instalarSqlite(const QString& pasta, const QString& usuario, const QString&
         c.open();
         // A fresh installation has nothing to protect until it is complete (a failure deletes it), so
         // the install writes without syncing and with a cache that holds the demo data.
-        for (const char* esquema : {"main", "NORVA", "NORVA_FIN", "NORVA_FIS"}) {
+        for (const char* esquema : {"main", "NORVA", "NORVA_FIN", "NORVA_FIS", "NORVA_MAT", "NORVA_VEN"}) {
             executar(c, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(esquema));
             executar(c, QStringLiteral("PRAGMA %1.cache_size=-262144").arg(esquema));
         }

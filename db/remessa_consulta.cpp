@@ -429,7 +429,10 @@ const ColunaJob kColunas[] = {
         b.nulo(B_CORRESPONDENTE) ? QString() : descBanco(b.i(B_CORRESPONDENTE), b.s(B_NOME_CORRESPONDENTE))),
     COL("NOME_BANCO", b.s(B_NOME_CORRESPONDENTE)),
     COL("NUMERO_REMESSA", b.s(B_NUMERO_REMESSA)),
-    COL("DATA_REMESSA", ddmmaa(b.data(B_DATA_REMESSA))),
+    // Formatted for the bank: Sicredi's header takes eight digits, year first.
+    COL("DATA_REMESSA", b.i(B_BANCO_REMESSA) == 748
+                            ? b.data(B_DATA_REMESSA).toString(QStringLiteral("yyyyMMdd"))
+                            : ddmmaa(b.data(B_DATA_REMESSA))),
     COL("DATA_REMESSA_240", ddmmaaaa(b.data(B_DATA_REMESSA))),
     COL("DATA_HORA_REMESSA_240",
         paraDataHora(b.at(B_DATA_REMESSA)).toString(QStringLiteral("ddMMyyyyHHmmss"))),

@@ -42,7 +42,7 @@ void campo(QString& registro, Faixa f, const QString& valor) {
 
 // A title the example settles: its keys, its number at the bank and the amount still open, in cents.
 struct TituloExemplo {
-    QString chave, nossoNumero, centavos;
+    QString chave, nossoNumero, centavos, numeroTitulo;
 };
 
 // A CNAB 240 return of one lot: a T and a U for each title, in the positions of the reader's fields.
@@ -110,14 +110,15 @@ int executar(const QStringList& args) {
     // Bradesco header their reader expects) and only has bills the service registered, each with its
     // number.
     cobranca::Consulta contaCorrente(
-        c, "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA,"
-           " COALESCE(NULLIF(TRIM(CC.RETORNO_COBRANCA_ELETRONICA), ''), B.RETORNO_COBRANCA_ELETRONICA) AS "
-           "LEITOR,"
-           " CC.LAYOUT_RETORNO"
-           "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
-           "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
-           "\nJOIN NORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"
-           "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = :conta");
+        c,
+        "SELECT A.CODIGO_BANCO, B.NOME, CC.TIPO_REMESSA, CC.NUMERO_CONTA, CC.IDENTIFICACAO_EMPRESA_COBRANCA,"
+        " COALESCE(NULLIF(TRIM(CC.RETORNO_COBRANCA_ELETRONICA), ''), B.RETORNO_COBRANCA_ELETRONICA) AS "
+        "LEITOR,"
+        " CC.LAYOUT_RETORNO"
+        "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
+        "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
+        "\nJOIN NORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"
+        "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = :conta");
     contaCorrente.bind("conta", conta.toLongLong()).exec();
     if (!contaCorrente.next())
         throw cobranca::Erro(QStringLiteral("Conta corrente %1 não encontrada.").arg(conta));
@@ -137,7 +138,10 @@ int executar(const QStringList& args) {
     const bool cnab240 = !servicoBoleto && d.cnab240 && d.cnab240->le(layoutRetorno);
     // Readers of other banks in the Bradesco layout refuse a header of Bradesco: theirs names their bank.
     const bool bradesco = d.tiposDetalhe == u"1" && d.bancoNome == 237;
-    cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, " +
+    const auto somenteDigitos = [](QString t) { return t.remove(QRegularExpression("[^0-9]")); };
+    const QString numeroConta = somenteDigitos(contaCorrente.texto("NUMERO_CONTA"));
+    const QString identificacao = somenteDigitos(contaCorrente.texto("IDENTIFICACAO_EMPRESA_COBRANCA"));
+    cobranca::Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, " +
                                 c.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
                                 "(T.SEQUENCIAL_TITULO_RECEBER) AS ABERTO"
                                 "\nFROM NORVA_FIN.TITULO_RECEBER T"
@@ -151,9 +155,10 @@ int executar(const QStringList& args) {
         if (aberto <= 0) continue;
         QString nossoNumero = q.texto("NUMERO_TITULO_BANCO");
         nossoNumero.remove(QRegularExpression("[^0-9]"));
-        if (servicoBoleto && nossoNumero.isEmpty()) continue;
-        titulos.append(
-            {q.texto("SEQUENCIAL_TITULO_RECEBER"), nossoNumero, QString::number(std::llround(aberto * 100))});
+        // Titles the file can only name by their bank number need one.
+        if ((servicoBoleto || d.chaveConfereNumeroTitulo) && nossoNumero.isEmpty()) continue;
+        titulos.append({q.texto("SEQUENCIAL_TITULO_RECEBER"), nossoNumero,
+                        QString::number(std::llround(aberto * 100)), q.texto("NUMERO_TITULO")});
     }
 
     QByteArray bytes;
@@ -174,6 +179,11 @@ int executar(const QStringList& args) {
                                                   : QStringLiteral("237BRADESCO"));
         em(cabecalho, 95, hoje);
         campo(cabecalho, d.dataCabecalho, hoje);
+        // The account of the whole file, where the reader takes it from the header (not over the header's
+        // own "2RETORNO01COBRANCA").
+        const auto& contaArquivo = d.contaDoArquivo;
+        if (contaArquivo && contaArquivo->registro == u'0' && contaArquivo->numero.de > 19)
+            campo(cabecalho, contaArquivo->numero, numeroConta);
         em(cabecalho, 395, zeros(1, 6));
         gravar(cabecalho);
         int linha = 1;
@@ -181,7 +191,12 @@ int executar(const QStringList& args) {
             QString r(400, u' ');
             em(r, 1, d.tiposDetalhe.left(1));
             campo(r, d.faixa(Coluna::ChaveConta), conta);
-            campo(r, d.faixa(Coluna::ChaveTitulo), t.chave);
+            // Some banks return the document number the remittance wrote where others return the key.
+            if (d.chaveConfereNumeroTitulo)
+                em(r, d.faixa(Coluna::ChaveTitulo).de, t.numeroTitulo.left(10).leftJustified(10));
+            else
+                campo(r, d.faixa(Coluna::ChaveTitulo), t.chave);
+            if (!d.tem(Coluna::ChaveConta)) campo(r, d.faixa(Coluna::Identificacao), identificacao);
             // The stand-in of the boleto service reads twelve digits of nosso número.
             campo(r, servicoBoleto ? Faixa{71, 82} : d.faixa(Coluna::NOSSO_NUMERO), t.nossoNumero);
             campo(r, d.faixa(Coluna::CODIGO_OCORRENCIA), QStringLiteral("06"));
@@ -197,6 +212,10 @@ int executar(const QStringList& args) {
         }
         QString trailer(400, u' ');
         em(trailer, 1, "9201" + zeros(bancoCabecalho, 3));
+        if (contaArquivo && contaArquivo->registro == u'9') {
+            em(trailer, 1, "92" + zeros(bancoCabecalho, 3));
+            campo(trailer, contaArquivo->numero, numeroConta);
+        }
         em(trailer, 395, zeros(linha + 1, 6));
         gravar(trailer);
     }

@@ -3,6 +3,8 @@
 CREATE SCHEMA norva;
 CREATE SCHEMA norva_fin;
 CREATE SCHEMA norva_fis;
+CREATE SCHEMA norva_mat;
+CREATE SCHEMA norva_ven;
 CREATE SCHEMA norva_pkg_norva;
 CREATE SCHEMA norva_fin_pkg_remessa;
 CREATE SCHEMA norva_fin_pkg_titulo_receber;

@@ -105,6 +105,10 @@ private:
     X(brasil)                                                                                                \
     X(brasil_cbr641_7pos)                                                                                    \
     X(fidcs_exodus)                                                                                          \
+    X(caixa)                                                                                                 \
+    X(caixav2)                                                                                               \
+    X(sicredi)                                                                                               \
+    X(sicrediv1)                                                                                             \
     X(bradesco)                                                                                              \
     X(bradesco_sacador)                                                                                      \
     X(bradesco_factoring)                                                                                    \

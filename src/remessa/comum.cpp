@@ -18,6 +18,14 @@ QString descontoNumero(QStringView, Contexto& c) {
     return digitos(c.numero("VALOR_DESCONTO"));
 }
 
+std::vector<Campo> cabecalhoCobranca(std::initializer_list<Campo> resto) {
+    std::vector<Campo> c{
+        {1, 1, u"0"}, {2, 2, u"1"}, {3, 9, u"REMESSA"}, {10, 11, u"01"}, {12, 26, u"COBRANCA       "},
+    };
+    c.insert(c.end(), resto.begin(), resto.end());
+    return c;
+}
+
 QString comoNumero(QStringView valor, Contexto&) {
     return digitos(Contexto::lerNumero(valor));
 }

@@ -2,6 +2,9 @@
 // Field calculations several writer families share.
 #include "remessa/escritor.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace cobranca::remessa {
 
 // The first k characters (all when shorter).
@@ -30,6 +33,10 @@ inline constexpr Traducao kAceite(kAceites, u"N");
 // The kind of title as most layouts code it: "01" for "DM", "02" for "NP", "99" for any other.
 inline constexpr Par kEspeciesDmNp[] = {{u"DM", u"01"}, {u"NP", u"02"}};
 inline constexpr Traducao kEspecieDmNp(kEspeciesDmNp, u"99");
+// The header fields 1–26 of the Febraban-style layouts ("0", "1", "REMESSA", "01", "COBRANCA" and 7
+// blanks) followed by the bank's own from 27 on.
+std::vector<Campo> cabecalhoCobranca(std::initializer_list<Campo> resto);
+
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 

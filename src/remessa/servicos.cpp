@@ -10,42 +10,45 @@ namespace cobranca::remessa {
 
 namespace {
 
-// The session's database: one statement at a time on the main connection, each prepared and freed
-// inside the call.
+// The session's database (or a connection of the caller's): one statement at a time, each prepared and
+// freed inside the call.
 class ServicosSessao : public ServicosRemessa {
 public:
-    QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
-        Conexao& c = DBXConnection();
+    explicit ServicosSessao(Conexao* conexao = nullptr) : conexao_(conexao) {}
+
+    Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
+        Conexao& c = conexao();
+        QString falha;
         const QString texto =
             primeiro(
-                c,
+                c, falha,
                 QStringLiteral("SELECT OBSERVACAO_BOLETO FROM NORVA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"),
                 QStringLiteral("BANCO"), banco)
                 .value_or(QString());
         DadosObservacao d;
         d.nota =
-            primeiro(c,
+            primeiro(c, falha,
                      QStringLiteral("SELECT N.NOTA_SAIDA FROM NORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R "
                                     "JOIN NORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = "
                                     "R.SEQUENCIAL_NOTA_SAIDA WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                      QStringLiteral("TITULO"), titulo);
         d.pedido =
-            primeiro(c,
+            primeiro(c, falha,
                      QStringLiteral("SELECT P.NUMERO_PEDIDO FROM NORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R "
                                     "JOIN NORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO "
                                     "WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                      QStringLiteral("TITULO"), titulo);
         const QString doTitulo =
             QStringLiteral(" FROM NORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
-        d.cliente =
-            primeiro(c, QStringLiteral("SELECT CODIGO_CLIENTE") + doTitulo, QStringLiteral("TITULO"), titulo);
-        d.agente = primeiro(c, QStringLiteral("SELECT CODIGO_REPRESENTANTE") + doTitulo,
+        d.cliente = primeiro(c, falha, QStringLiteral("SELECT CODIGO_CLIENTE") + doTitulo,
+                             QStringLiteral("TITULO"), titulo);
+        d.agente = primeiro(c, falha, QStringLiteral("SELECT CODIGO_REPRESENTANTE") + doTitulo,
                             QStringLiteral("TITULO"), titulo);
-        return preencherObservacao(texto, d, abatimento);
+        return {preencherObservacao(texto, d, abatimento), falha};
     }
 
     QString digitoKobold(const QString& numero) override {
-        Conexao& c = DBXConnection();
+        Conexao& c = conexao();
         Consulta q(
             c, QStringLiteral("SELECT %1(:P_NUMERO) AS DIGITO")
                    .arg(c.dialeto().rotina(QStringLiteral("NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_KOBOLD"))));
@@ -54,7 +57,7 @@ public:
     }
 
     std::optional<QString> mensagemBoleto(qint64 titulo) override {
-        Conexao& c = DBXConnection();
+        Conexao& c = conexao();
         Consulta q(c, QStringLiteral("SELECT MENSAGEM_COMPLETA FROM NORVA_FIN.TITULO_RECEBER_BOLETO WHERE "
                                      "SEQUENCIAL_TITULO_RECEBER = :SEQ_TIT ORDER BY DATA_CRIACAO DESC") +
                           c.dialeto().primeiraLinha());
@@ -64,15 +67,22 @@ public:
     }
 
 private:
+    Conexao& conexao() { return conexao_ ? *conexao_ : DBXConnection(); }
+
+    Conexao* conexao_;
+
     // The first column of the first row, the empty text for a null or no row; nothing when the query
-    // fails (the observation's steps go on without it).
-    static std::optional<QString> primeiro(Conexao& c, const QString& sql, const QString& parametro,
-                                           qint64 valor) {
+    // fails (the observation's steps go on without it, and the first failure is kept for the warning).
+    static std::optional<QString> primeiro(Conexao& c, QString& falha, const QString& sql,
+                                           const QString& parametro, qint64 valor) {
         try {
             Consulta q(c, sql);
             q.bind(parametro, valor).exec();
-            return q.next() ? q.valor(0).toString() : QString();
-        } catch (const std::exception&) {
+            if (!q.next()) return QString();
+            const QVariant v = q.valor(0);
+            return v.isNull() ? QString() : v.toString();
+        } catch (const std::exception& e) {
+            if (falha.isEmpty()) falha = QString::fromUtf8(e.what());
             return std::nullopt;
         }
     }
@@ -89,6 +99,10 @@ std::shared_ptr<ServicosRemessa> instalarServicosRemessa(std::shared_ptr<Servico
     if (!s) s = std::make_shared<ServicosSessao>();
     instalados().swap(s);
     return s;
+}
+
+std::shared_ptr<ServicosRemessa> servicosDaConexao(Conexao& c) {
+    return std::make_shared<ServicosSessao>(&c);
 }
 
 ServicosRemessa& servicosRemessa() {

@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+namespace cobranca {
+class Conexao;
+}
+
 namespace cobranca::remessa {
 
 class ServicosRemessa {
@@ -13,9 +17,13 @@ public:
     virtual ~ServicosRemessa() = default;
 
     // MontaObservacaoBoleto: the bill observation of bank `banco` (a row of NORVA_FIN.BANCO) with the
-    // place-holders of title `titulo` and the rebate `abatimento` filled. Never fails: a look-up that
-    // fails leaves its part of the text as it was.
-    virtual QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) = 0;
+    // place-holders of title `titulo` and the rebate `abatimento` filled. Never throws: a look-up that
+    // fails leaves its part of the text as it was, and says so in `falha` so the writer can warn.
+    struct Observacao {
+        QString texto;
+        QString falha; // the first look-up that failed; empty when all answered
+    };
+    virtual Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) = 0;
     // The check digit of a title number (NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_KOBOLD); a failure throws
     // cobranca::Erro.
     virtual QString digitoKobold(const QString& numero) = 0;
@@ -27,6 +35,8 @@ public:
 // The services writers use from now on; returns the previous ones. Null puts back the session's.
 std::shared_ptr<ServicosRemessa> instalarServicosRemessa(std::shared_ptr<ServicosRemessa> s);
 ServicosRemessa& servicosRemessa();
+// The database look-ups on a connection of the caller's instead of the session's.
+std::shared_ptr<ServicosRemessa> servicosDaConexao(Conexao& c);
 
 // The sentence put in place of "<valor abatimento>": empty when the rebate is not above 0.
 QString textoAbatimento(double abatimento);

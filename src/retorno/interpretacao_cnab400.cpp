@@ -83,6 +83,17 @@ Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAt
         if (!v.data && !semData(v.texto)) anotar(l, c, v.texto, u"Data inválida");
         break;
     }
+    case Conversao::DataAAAAMMDD: {
+        v.texto = campoTexto(linha, c);
+        const bool zeros = std::all_of(v.texto.begin(), v.texto.end(), [](QChar x) { return x == u'0'; });
+        if (zeros) break;
+        const QDate d = QDate::fromString(v.texto, QStringLiteral("yyyyMMdd"));
+        if (v.texto.size() == 8 && d.isValid())
+            v.data = d;
+        else
+            anotar(l, c, v.texto, u"Data inválida");
+        break;
+    }
     }
     return v;
 }

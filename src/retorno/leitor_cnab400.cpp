@@ -5,7 +5,10 @@
 #include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
+#include "retorno/sql_retorno.h"
+#include "session/consulta.h"
 #include "session/erros.h"
+#include "text/campos.h"
 #include "text/dialogs.h"
 
 #include <algorithm>
@@ -36,25 +39,70 @@ bool liquida(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaD
            d.ocorrenciasQueLiquidam.end();
 }
 
+// The account of the whole file, when the reader takes it in a first pass.
+struct ContaArquivo {
+    double numero = 0;
+    double sequencial = 0; // the account the title search is restricted to; 0: any
+};
+
+// A document number as the remittance writes it and the bank returns it: trimmed, upper-case, without
+// leading zeros.
+QString numeroDocumento(QStringView t) {
+    QString n = t.trimmed().toString().toUpper();
+    qsizetype i = 0;
+    while (i < n.size() && n[i] == u'0') ++i;
+    return n.mid(i);
+}
+
+// The title whose key is `chave` and whose NUMERO_TITULO is the document number of the line, in the ten
+// characters a remittance has room for (the first ten, or characters 2 to 11 of a longer number).
+double tituloPelaChaveENumero(TF_ArquivoRetornoDetalhe& f, double chave, const QString& documento) {
+    const QString lido = numeroDocumento(documento);
+    if (!(chave > 0) || lido.isEmpty()) return 0;
+    Consulta q(f.conexao(), "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO FROM NORVA_FIN.TITULO_RECEBER"
+                            "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)");
+    q.bind("CHAVE", sqlNumero(chave)).exec();
+    if (!q.next()) return 0;
+    const QString numero = q.texto("NUMERO_TITULO");
+    const QString trecho = numero.size() > 10 ? numero.mid(1, 10) : numero;
+    if (numeroDocumento(numero.left(10)) != lido && numeroDocumento(trecho) != lido) return 0;
+    return q.numero("SEQUENCIAL_TITULO_RECEBER");
+}
+
+// The title of the line, on the current row (whose staged nosso número may become the second place's).
+double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaDetalhe& l,
+                       double seqConta) {
+    double chave = l.chaveTitulo;
+    if (d.chaveConfereNumeroTitulo) {
+        if (const double t = tituloPelaChaveENumero(f, chave, l.seuNumero)) return t;
+        chave = 0;
+    }
+    double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumero, seqConta);
+    if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
+        if (!d.mantemNossoNumero) f.cdsRetorno.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumeroAlternativo, seqConta);
+    }
+    return titulo;
+}
+
 // One detail line: a row appended, located, completed and posted.
 void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const EstadoLeitura& estado,
-                   const LinhaDetalhe& l) {
+                   const ContaArquivo& arquivo, const LinhaDetalhe& l) {
     ClientDataset& ds = f.cdsRetorno;
     ds.append();
     ds.setCampo("CODIGO_EMPRESA_BANCO", QVariant());
     ds.setCampo("SEU_NUMERO", l.seuNumero);
     ds.setCampo("NOSSO_NUMERO", l.nossoNumero);
-    double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
-    if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
-        ds.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
-        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumeroAlternativo, 0);
-    }
+    const double titulo = localizarTitulo(f, d, l, arquivo.sequencial);
     ds.setCampo("SEQUENCIAL_TITULO_RECEBER", titulo);
 
     if (l.carteira) ds.setCampo("CARTEIRA_BANCO", *l.carteira);
     double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
-    f.LocalizaChaveConta(d.bancoConta, l.numeroConta, l.identificacao, titulo, conta, contaOriginal,
-                         caucionada, l.carteira.value_or(0));
+    const bool daConta = d.contaDoArquivo.has_value();
+    const QString identificacao =
+        daConta && d.contaDoArquivo->confirma ? QStringLiteral("0") : l.identificacao;
+    f.LocalizaChaveConta(d.bancoConta, daConta ? arquivo.numero : l.numeroConta, identificacao, titulo, conta,
+                         contaOriginal, caucionada, l.carteira.value_or(0));
     ds.setCampo("SEQUENCIAL_CONTA_CORRENTE", conta);
     ds.setCampo("SEQUENCIAL_CONTA_ORIGINAL", contaOriginal);
 
@@ -82,6 +130,23 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     f.gravarLinhaRetorno(titulo, conta);
 }
 
+// The account of the file against the account the window works with (the one it chose the reader by,
+// else the return's own); a different one goes on only when the user says so.
+bool confirmarConta(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, ContaArquivo& conta) {
+    f.BuscaRetornoCobrancaConta(d.bancoNome, conta.numero, conta.sequencial);
+    const double daJanela = f.SeqConta != 0 ? f.SeqConta : f.registro.SEQUENCIAL_CONTA_CORRENTE;
+    if (conta.sequencial == daJanela) return true;
+    double chave = 0, original = 0, caucionada = 0;
+    f.LocalizaChaveConta(d.bancoConta, conta.numero, numeroComoTexto(conta.numero), 0, chave, original,
+                         caucionada, 0);
+    conta.sequencial = chave;
+    if (conta.sequencial == daJanela) return true;
+    return f.ExibeMensagem(QStringLiteral("Conta Corrente Selecionada na Tela diferente de Conta Corrente do "
+                                          "Arquivo que esta: %1! Deseja Continuar?")
+                               .arg(numeroComoTexto(conta.numero)),
+                           confirmacao) == BotaoSim;
+}
+
 } // namespace
 
 void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) {
@@ -91,6 +156,15 @@ void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) {
     if (!obs.isEmpty()) obs += u' ';
     obs += l.problemas.join(u' ');
     ds.setCampo("OBS_IMPORTACAO", obs.left(500));
+}
+
+double numeroContaDoArquivo(const ContaDoArquivo& c, ArquivoTexto& arquivo) {
+    double numeroConta = 0;
+    QString linha;
+    while (arquivo.lerLinha(linha))
+        if (trecho(linha, 1, 1) == QString(c.registro))
+            numeroConta = numero(trechoBruto(linha, c.numero.de, c.numero.ate));
+    return numeroConta;
 }
 
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
@@ -130,6 +204,17 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
         }
     }
 
+    ContaArquivo conta;
+    if (d.contaDoArquivo) {
+        ArquivoTexto primeira(f.ArquivoImportado);
+        conta.numero = numeroContaDoArquivo(*d.contaDoArquivo, primeira);
+        if (d.contaDoArquivo->confirma && !confirmarConta(f, d, conta)) {
+            f.ExibeMensagem(QStringLiteral("Importação cancelada: nenhuma linha do arquivo foi importada."),
+                            informacao);
+            throw Abort();
+        }
+    }
+
     EstadoLeitura estado;
     LinhaDetalhe detalhe;
     QString linha;
@@ -144,7 +229,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
         gravacao.iniciarLinha();
         bool gravada = true;
         try {
-            gravarDetalhe(f, d, estado, detalhe);
+            gravarDetalhe(f, d, estado, conta, detalhe);
         } catch (...) {
             gravada = false;
             ds.cancel();

@@ -42,6 +42,8 @@ enum class Conversao {
     // The number the field holds, written exactly as its digits (leading zeros dropped; "0" when it is not
     // a number): a 20-digit identification does not fit a double.
     NumeroExato,
+    // YYYYMMDD (Sicredi's credit date); zeros or blank is no date.
+    DataAAAAMMDD,
 };
 
 // Where a field of the line goes. The first group only feeds the locators; the others are staged (the
@@ -100,6 +102,17 @@ enum class RegraPago {
     ComDespesas, // the paid field plus the fees, when there are fees
 };
 
+// The account of the whole file, read from its header or trailer in a first pass over the file before
+// anything is staged (Caixa and Sicredi details carry no account of the company's own). Every detail is
+// located with that account number; the last such line of the file counts, 0 when there is none.
+struct ContaDoArquivo {
+    QChar registro; // the record type that carries it: '0' header, '9' trailer
+    Faixa numero;
+    // The file's account is checked against the window's (a different one is asked about, and "no"
+    // cancels the import), the title search is restricted to it, and details pass "0" as identification.
+    bool confirma = false;
+};
+
 struct DescritorLeitor {
     // From the reader's catalogue row.
     QString exportacao; // the export name, as the host stores it
@@ -137,6 +150,13 @@ struct DescritorLeitor {
     std::optional<ErroAposGravar> erroAposGravar;
     // The layout items this reader reads as CNAB 240 and how (leitor_cnab240.h); null when it reads none.
     const DescritorCnab240* cnab240 = nullptr;
+    // Optional first pass for the file's account (see ContaDoArquivo).
+    std::optional<ContaDoArquivo> contaDoArquivo;
+    // The title key field holds the document number the remittance wrote (NUMERO_TITULO), not a key: a
+    // title found by it counts only when its number is that one, else the nosso número searches decide.
+    bool chaveConfereNumeroTitulo = false;
+    // A title found by the second place of the bank's number keeps the first place staged (Sicredi).
+    bool mantemNossoNumero = false;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
@@ -193,6 +213,8 @@ QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo);
 
 // The line's notes after whatever the title completion noted, in the staged row's OBS_IMPORTACAO.
 void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l);
+// The account number the first pass finds in the file (0 when no line carries one).
+double numeroContaDoArquivo(const ContaDoArquivo& c, ArquivoTexto& arquivo);
 
 // The whole import of the frame's file with this reader.
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d);

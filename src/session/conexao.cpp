@@ -19,7 +19,8 @@ namespace {
 std::atomic<int> contadorConexoes{0};
 
 const char* const kEsquemas[][2] = {
-    {"norva.db", "NORVA"}, {"norva_fin.db", "NORVA_FIN"}, {"norva_fis.db", "NORVA_FIS"}};
+    {"norva.db", "NORVA"},         {"norva_fin.db", "NORVA_FIN"}, {"norva_fis.db", "NORVA_FIS"},
+    {"norva_mat.db", "NORVA_MAT"}, {"norva_ven.db", "NORVA_VEN"}};
 
 void executar(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);

@@ -109,8 +109,8 @@ TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
 }
 
 // The demo's main job: an example return of each layout, staged and processed by the host commands (the
-// Bradesco and Banco do Brasil layouts, readers of other banks on the Bradesco one, Sicoob's CNAB 400 and
-// CNAB 240).
+// Bradesco and Banco do Brasil layouts, readers of other banks on the Bradesco one, Caixa and Sicredi
+// (which take the account from the file's header or trailer), Sicoob's CNAB 400 and CNAB 240).
 TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     struct Caso {
@@ -120,6 +120,8 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     };
     for (const Caso& c : {Caso{1, "CB151201.RET", "ex_importa_retorno_cobranca_bradesco"},
                           Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"},
+                          Caso{4, "CX151201.RET", "ex_importa_retorno_cobranca_caixa"},
+                          Caso{6, "SC151201.CRT", "ex_importa_retorno_cobranca_sicredi"},
                           Caso{11, "FIBRA1.RET", "ex_importa_retorno_cobranca_fibrav4"},
                           Caso{12, "INDUSTRIAL1.RET", "ex_importa_retorno_cobranca_industrial_brasil"},
                           Caso{13, "RENDIMENTO1.RET", "ex_importa_retorno_cobranca_rendimento"},

@@ -42,7 +42,7 @@ TEST(Instalador, GuardaSoResumosDasSenhas) {
     const QString pasta = dir.filePath("inst");
     const QString senha = "senha-do-usuario-42", papel = db::gerarSenha();
     db::instalar("sqlite:" + pasta, "demo", senha, papel);
-    for (const char* arquivo : {"instalacao.db", "norva.db", "norva_fin.db", "norva_fis.db"}) {
+    for (const char* arquivo : {"instalacao.db", "norva.db", "norva_fin.db", "norva_fis.db", "norva_mat.db", "norva_ven.db"}) {
         QFile f(QDir(pasta).filePath(arquivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
         const QByteArray bytes = f.readAll();

@@ -78,13 +78,14 @@ inline QString dir(const QString& t, int n) {
 class ServicosFalsos : public cobranca::remessa::ServicosRemessa {
 public:
     QMap<qint64, QString> observacoes; // by title
+    QMap<qint64, QString> falhas;      // a look-up of the observation that failed, by title
     QMap<QString, QString> digitos;    // Kobold check digit by title number
     QMap<qint64, QString> mensagens;   // by title
     QStringList chamadas;
 
-    QString observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
+    Observacao observacaoBoleto(qint64 banco, qint64 titulo, double abatimento) override {
         chamadas.append(QStringLiteral("observacao %1 %2 %3").arg(banco).arg(titulo).arg(abatimento));
-        return observacoes.value(titulo);
+        return {observacoes.value(titulo), falhas.value(titulo)};
     }
     QString digitoKobold(const QString& numero) override {
         chamadas.append(QStringLiteral("kobold ") + numero);
@@ -142,6 +143,20 @@ protected:
             inicio = fim + 2;
         }
         return r;
+    }
+
+    // A writer of "o Banco X" refuses the CNAB 240 item and any other it does not write: one error box,
+    // an empty file.
+    void esperarRecusasDeLayout(const char* variante, const QString& designacao) {
+        for (const auto& [item, texto] :
+             {std::pair{0, QStringLiteral("Layout \"CNAB240\" não disponível para ") + designacao + u'.'},
+              std::pair{2, QStringLiteral("Layout não disponível para ") + designacao + u'.'}}) {
+            roteiro->exibidas.clear();
+            job.layout = item;
+            executar(variante);
+            EXPECT_EQ(mensagens(), QStringList{texto}) << variante;
+            EXPECT_TRUE(bytes().isEmpty()) << variante;
+        }
     }
 
     QStringList mensagens() const {

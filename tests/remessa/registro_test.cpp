@@ -330,6 +330,7 @@ TEST(ObservacaoBoleto, MarcadoresEAbatimento) {
          "A Conceder Abatimento de 1.234,50 sobre o Valor do TítuloB Conceder Abatimento de 1.234,50 sobre o "
          "Valor do Título"},
         {"A<VALOR ABATIMENTO>", {}, 10, "A<VALOR ABATIMENTO>"},
+        {"<NUMERO NOTA>/<numero nota>", {QString("12345")}, 0, "<NUMERO NOTA>/12345"},
         {"<numero nota><valor abatimento>", {QString("<numero nota>")}, 0, "<numero nota>"},
     };
     for (const auto& c : casos)

@@ -190,6 +190,45 @@ void FixtureRetorno::SetUp() {
                                   {"EXCLUIDO", 0}});
 }
 
+void FixtureRetorno::bancoComAgencia(int banco, int agencia) {
+    inserir("NORVA_FIN.BANCO", {{"CODIGO_BANCO", banco}, {"NOME", QStringLiteral("BANCO %1").arg(banco)}});
+    inserir(
+        "NORVA_FIN.AGENCIA",
+        {{"SEQUENCIAL_AGENCIA", agencia}, {"CODIGO_BANCO", banco}, {"CODIGO_AGENCIA", 100}, {"DIGITO", "1"}});
+}
+
+void FixtureRetorno::contaDoBanco(int seq, int agencia, const char* numero, const QVariant& identificacao,
+                                  const QVariant& cedente) {
+    inserir("NORVA_FIN.CONTA_CORRENTE", {{"SEQUENCIAL_CONTA_CORRENTE", seq},
+                                         {"SEQUENCIAL_AGENCIA", agencia},
+                                         {"CODIGO_EMPRESA", 1},
+                                         {"NUMERO_CONTA", numero},
+                                         {"DIGITO", "0"},
+                                         {"NOME", QStringLiteral("CONTA %1").arg(seq)},
+                                         {"ATIVA", "S"},
+                                         {"LAYOUT_RETORNO", 1},
+                                         {"TIPO_REMESSA", "SM"},
+                                         {"UTILIZA_COBREBEMX", 0},
+                                         {"VALIDA_PREFIXO_EXT_RETORNO", 0},
+                                         {"COBRANCA_CAUCIONADA", 0},
+                                         {"IDENTIFICACAO_EMPRESA_COBRANCA", identificacao},
+                                         {"CODIGO_CEDENTE", cedente}});
+}
+
+void FixtureRetorno::tituloDaConta(int seq, int banco, int conta, const char* numero,
+                                   const QVariant& nossoNumero) {
+    inserir("NORVA_FIN.TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", seq},
+                                         {"NUMERO_TITULO", numero},
+                                         {"CODIGO_EMPRESA", 1},
+                                         {"CODIGO_EMPRESA_LOCAL", 1},
+                                         {"CODIGO_CLIENTE", 1},
+                                         {"CODIGO_BANCO", banco},
+                                         {"SEQUENCIAL_CONTA_CORRENTE", conta},
+                                         {"DATA_VENCIMENTO", QDate(2024, 3, 10)},
+                                         {"VALOR", 100.0},
+                                         {"NUMERO_TITULO_BANCO", nossoNumero}});
+}
+
 void FixtureRetorno::TearDown() {
     instalarDialogs(dialogosAntes);
 }

@@ -44,6 +44,14 @@ protected:
     QVariant valor(const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> binds = {});
     void inserir(const char* tabela, std::initializer_list<std::pair<const char*, QVariant>> campos);
 
+    // A bank of the readers' own tests, with one agency (its sequence `agencia`), and an active account of
+    // it without the file-name check.
+    void bancoComAgencia(int banco, int agencia);
+    void contaDoBanco(int seq, int agencia, const char* numero, const QVariant& identificacao = {},
+                      const QVariant& cedente = {});
+    // An open title of 100.00 of company 1.
+    void tituloDaConta(int seq, int banco, int conta, const char* numero, const QVariant& nossoNumero);
+
     // A frame on the fixture's return 1 (bank 237, account 100, company 1), layout "CNAB 400".
     std::unique_ptr<cobranca::TF_ArquivoRetornoDetalhe> frame(int banco = 237, int conta = ContaBradesco);
     // Writes the lines (Windows-1252) with the given line end; the last one only when `fimFinal`.

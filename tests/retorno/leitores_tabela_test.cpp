@@ -5,6 +5,7 @@
 #include "retorno/leitor_cnab400.h"
 #include "session/consulta.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -132,8 +133,12 @@ QString digitos(qint64 v, Posicoes p) {
 class LeitoresTabela : public FixtureRetorno {};
 
 TEST_P(LeitoresTabela, CadaLeitorComUmRetornoSeu) {
-    // Every reader of a CNAB 400 item (the generic CNAB 240 reader has none).
-    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size() - 1);
+    // Every reader of a CNAB 400 item but those that take the account from the whole file, which have tests
+    // of their own (the generic CNAB 240 reader has no CNAB 400 item).
+    const auto& leitores = retorno::leitoresCnab400();
+    EXPECT_EQ(std::size(kCasos), size_t(std::count_if(leitores.begin(), leitores.end(),
+                                                      [](const auto& d) { return !d.contaDoArquivo; })) -
+                                     1);
     for (const LeitorCaso& c : kCasos) {
         SCOPED_TRACE(c.exportacao);
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");

@@ -1,7 +1,7 @@
 // Bank files written by other programs (a folder outside the repository, COBRANCA_VALIDACAO or the
 // team's shared corpus): every reader stages the returns of its banks and refuses every other file, and
-// the Bradesco, Banco do Brasil, Itaú and Santander readers stage what those files hold. Skipped when the
-// folder is not there.
+// the Bradesco, Banco do Brasil, Itaú, Santander and Sicredi readers stage what those files hold. Skipped
+// when the folder is not there.
 #include "fixture_retorno.h"
 #include "retorno/arquivo_texto.h"
 #include "retorno/despacho.h"
@@ -83,6 +83,8 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
                                    : banco == d.bancoNome || banco == d.bancoTitulo || banco == d.bancoConta);
             bool recusado = false;
             dialogos->exibidas.clear();
+            // A reader that asks about the file's account goes on.
+            dialogos->respostas = {BotaoSim};
             try {
                 ler(caminho, d.exportacao);
             } catch (const Abort&) {
@@ -169,6 +171,25 @@ TEST_P(ValidacaoRetorno, BancoDoBrasilCnab400) {
         EXPECT_EQ(paraData(r["DATA_MOVIMENTO"]), QDate(2015, 9, 8));
         EXPECT_EQ(paraData(r["DATA_CREDITO"]), QDate(2015, 9, 10));
         EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 25.0);
+    }
+}
+
+// The file's trailer names no account (zeros): the reader asks, and staged on "yes" the one detail reads
+// as the bank wrote it.
+TEST_P(ValidacaoRetorno, SicrediCnab400) {
+    for (const QString& caminho : arquivos("748_400_ret*")) {
+        dialogos->respostas = {BotaoSim};
+        ler(caminho, "ex_importa_retorno_cobranca_sicredi", 748);
+        const QList<QVariantMap> rows = linhasGravadas();
+        ASSERT_EQ(rows.size(), 1) << caminho.toStdString();
+        const QVariantMap& r = rows[0];
+        EXPECT_EQ(r["LINHA"].toInt(), 2);
+        EXPECT_EQ(r["NOSSO_NUMERO"].toString(), "00000162000015");
+        EXPECT_EQ(r["CODIGO_OCORRENCIA"].toInt(), 2);
+        EXPECT_EQ(paraData(r["DATA_MOVIMENTO"]), QDate(2016, 11, 11));
+        EXPECT_TRUE(r["DATA_CREDITO"].isNull());
+        EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 100.0);
+        EXPECT_EQ(r["MOTIVO_REJEICAO"].toString(), "");
     }
 }
 

@@ -26,7 +26,8 @@ namespace teste {
 
 namespace {
 
-const char* const kArquivos[] = {"instalacao.db", "norva.db", "norva_fin.db", "norva_fis.db"};
+const char* const kArquivos[] = {"instalacao.db", "norva.db",     "norva_fin.db",
+                                 "norva_fis.db",  "norva_mat.db", "norva_ven.db"};
 
 // Everything a test run creates, made once and removed by limparInstalacoes.
 struct Estado {
