@@ -104,47 +104,6 @@ int TipoBaixaRecebimentoFatura(Conexao& c, qint64 tipo) {
     return q.next() ? 1 : 0;
 }
 
-qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco) {
-    Consulta q(c, "SELECT " +
-                      c.dialeto().rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-                      "(:BANCO, :INSTRUCAO, 'RET') AS INSTRUCAO");
-    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
-    if (!q.next()) return -1;
-    return qint64(q.numero("INSTRUCAO"));
-}
-
-InstrucaoRetornada BuscaInstrucaoBancoComComplemento(Conexao& c, std::optional<qint64> ocorrencia,
-                                                     qint64 banco) {
-    Consulta q(c, "SELECT X.INSTRUCAO, (SELECT IC.TIPO_COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
-                  " WHERE IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO) AS TIPO_COMPLEMENTO FROM (SELECT " +
-                      c.dialeto().rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-                      "(:BANCO, :INSTRUCAO, 'RET') AS INSTRUCAO) X");
-    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
-    InstrucaoRetornada r;
-    if (!q.next()) return r;
-    r.codigo = qint64(q.numero("INSTRUCAO"));
-    r.TIPO_COMPLEMENTO = q.texto("TIPO_COMPLEMENTO").trimmed();
-    return r;
-}
-
-qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
-                              std::optional<qint64> tipoCobranca2) {
-    Consulta q(c,
-               "SELECT COALESCE(RETORNA_TIT_CARTEIRA_COBRANCA, 0) AS RETORNA, TIPO_COBRANCA1, TIPO_COBRANCA2"
-               " FROM NORVA_FIN.INSTRUCAO_BANCO WHERE CODIGO_INSTRUCAO_COBRANCA = :COD"
-               " ORDER BY ID_INSTRUCAO_BANCO" +
-                   c.dialeto().primeiraLinha());
-    q.bind("COD", qlonglong(instrucao)).exec();
-    if (!q.next()) return 0;
-    const qint64 retorna = qint64(q.numero("RETORNA"));
-    if (retorna != 1) return retorna;
-    const std::optional<qint64> t1 = inteiro(q.valor("TIPO_COBRANCA1"));
-    const std::optional<qint64> t2 = inteiro(q.valor("TIPO_COBRANCA2"));
-    if (t1 && *t1 != tipoCobranca1.value_or(0)) return 0;
-    if (t2 && *t2 != tipoCobranca2.value_or(0)) return 0;
-    return 1;
-}
-
 void validarComplemento(qint64 instrucao, const QString& tipo, const QString& complemento) {
     const QString texto = complemento.isEmpty() ? QStringLiteral("-") : complemento;
     if (tipo == QLatin1String("D") && !ehData(texto))
@@ -180,32 +139,6 @@ void AtualizaDataInstrucaoTitulo(Conexao& c, qint64 titulo, qint64 instrucao) {
                       " FROM NORVA_FIN.INSTRUCAO_TITULO I WHERE I.SEQUENCIAL_TITULO_RECEBER = :TITULO"
                       " AND I.CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO)");
     q.bind("TITULO", qlonglong(titulo)).bind("INSTRUCAO", qlonglong(instrucao)).exec();
-}
-
-QString BuscaTipoRemessaConta(Conexao& c, qint64 sequencialContaCorrente, const QString& numeroConta,
-                              int empresa, int banco) {
-    qint64 conta = sequencialContaCorrente;
-    if (conta <= 0) {
-        Consulta q(c, "SELECT C.SEQUENCIAL_CONTA_CORRENTE FROM NORVA_FIN.CONTA_CORRENTE C"
-                      " JOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"
-                      " WHERE C.NUMERO_CONTA = :NUMERO_CONTA"
-                      " AND (C.CODIGO_EMPRESA = :EMPRESA OR :TODAS_EMPRESAS = 1)"
-                      " AND (A.CODIGO_BANCO = :BANCO OR :TODOS_BANCOS = 1)"
-                      " ORDER BY C.SEQUENCIAL_CONTA_CORRENTE" +
-                          c.dialeto().primeiraLinha());
-        q.bind("NUMERO_CONTA", numeroConta)
-            .bind("EMPRESA", empresa)
-            .bind("TODAS_EMPRESAS", empresa == 0 ? 1 : 0)
-            .bind("BANCO", banco)
-            .bind("TODOS_BANCOS", banco == 0 ? 1 : 0)
-            .exec();
-        if (!q.next()) return {};
-        conta = qint64(q.numero("SEQUENCIAL_CONTA_CORRENTE"));
-    }
-    Consulta q(c, "SELECT TIPO_REMESSA FROM NORVA_FIN.CONTA_CORRENTE"
-                  " WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE");
-    q.bind("SEQUENCIAL_CONTA_CORRENTE", qlonglong(conta)).exec();
-    return q.next() ? q.texto("TIPO_REMESSA").trimmed() : QString();
 }
 
 ParametrosEmpresa qryParametros(Conexao& c, int empresa) {
