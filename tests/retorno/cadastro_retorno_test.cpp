@@ -85,6 +85,8 @@ TEST_P(CadastroRetorno, ContaAtivaDaEmpresaOuDasFiliais) {
     achada = qryContaCorrente(*con, 237, 1, "0012345", 0);
     ASSERT_TRUE(achada);
     EXPECT_EQ(achada->QTDE, 2);
+    executar(
+        "UPDATE NORVA_FIN.CONTA_CORRENTE SET LAYOUT_RETORNO = NULL WHERE SEQUENCIAL_CONTA_CORRENTE = 91");
     achada = qryContaCorrente(*con, 237, 1, "0012345", 91);
     ASSERT_TRUE(achada);
     EXPECT_EQ(achada->SEQUENCIAL_CONTA_CORRENTE, 91);
