@@ -3,6 +3,7 @@
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
+#include "session/opcional.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,15 +11,6 @@
 namespace cobranca::processamento {
 
 namespace {
-
-QVariant opcional(const std::optional<qint64>& o) {
-    return o ? QVariant(qlonglong(*o)) : Consulta::nulo(QMetaType::LongLong);
-}
-
-std::optional<qint64> inteiro(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    return qint64(v.toDouble());
-}
 
 // The session's date format is DD/MM/YYYY; like the host's conversion, two-digit years and single-digit
 // days and months are taken too.
@@ -65,10 +57,10 @@ std::optional<BorderoDados> Q_BorderoDados(Conexao& c, qint64 bordero) {
     if (!q.next()) return std::nullopt;
     BorderoDados b;
     b.SEQUENCIAL_BORDERO = qint64(q.numero("SEQUENCIAL_BORDERO"));
-    b.CODIGO_FACTORING = inteiro(q.valor("CODIGO_FACTORING"));
+    b.CODIGO_FACTORING = inteiroOpcional(q.valor("CODIGO_FACTORING"));
     b.RAZAO_SOCIAL = q.texto("RAZAO_SOCIAL");
-    b.CODIGO_EMPRESA = inteiro(q.valor("CODIGO_EMPRESA"));
-    b.CODIGO_BANCO = inteiro(q.valor("CODIGO_BANCO"));
+    b.CODIGO_EMPRESA = inteiroOpcional(q.valor("CODIGO_EMPRESA"));
+    b.CODIGO_BANCO = inteiroOpcional(q.valor("CODIGO_BANCO"));
     b.NOME = q.texto("NOME");
     return b;
 }
@@ -79,7 +71,9 @@ qint64 BuscaTipoBaixaContaRetorno(Conexao& c, std::optional<qint64> carteira, st
                       c.dialeto().tabelaDeRotina("NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
                                                  ":CONTA, :TITULO, :CARTEIRA") +
                       " R" + c.dialeto().primeiraLinha());
-    q.bind("CONTA", opcional(conta)).bind("TITULO", qlonglong(titulo)).bind("CARTEIRA", opcional(carteira));
+    q.bind("CONTA", parametroOpcional(conta))
+        .bind("TITULO", qlonglong(titulo))
+        .bind("CARTEIRA", parametroOpcional(carteira));
     q.exec();
     if (!q.next()) return 0;
     return qint64(q.numero("CODIGO_TIPO_BAIXA"));
@@ -92,7 +86,7 @@ qint64 BuscaTipoBaixaFactoring(Conexao& c, qint64 factoring, std::optional<qint6
                       c.dialeto().primeiraLinha() +
                       "), P.TIPO_BAIXA_DESCONTO_DUPLICATA) AS TIPO_BAIXA"
                       " FROM NORVA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :EMPRESA");
-    q.bind("FACTORING", qlonglong(factoring)).bind("EMPRESA", opcional(empresa)).exec();
+    q.bind("FACTORING", qlonglong(factoring)).bind("EMPRESA", parametroOpcional(empresa)).exec();
     if (!q.next()) return 0;
     return qint64(q.numero("TIPO_BAIXA"));
 }
@@ -149,7 +143,7 @@ ParametrosEmpresa qryParametros(Conexao& c, int empresa) {
     if (!q.next()) return p;
     p.TIPO_DESCONTO_COBRANCA = q.texto("TIPO_DESCONTO_COBRANCA");
     p.TIPO_ACRESCIMO_COBRANCA = q.texto("TIPO_ACRESCIMO_COBRANCA");
-    p.INSTRUCAO_ABATIMENTO_COBRANCA = inteiro(q.valor("INSTRUCAO_ABATIMENTO_COBRANCA"));
+    p.INSTRUCAO_ABATIMENTO_COBRANCA = inteiroOpcional(q.valor("INSTRUCAO_ABATIMENTO_COBRANCA"));
     return p;
 }
 

@@ -2,21 +2,9 @@
 
 #include "session/conexao.h"
 #include "session/consulta.h"
+#include "session/opcional.h"
 
 namespace cobranca::retorno {
-
-namespace {
-
-QVariant opcional(const std::optional<qint64>& o) {
-    return o ? QVariant(qlonglong(*o)) : Consulta::nulo(QMetaType::LongLong);
-}
-
-std::optional<qint64> inteiro(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    return qint64(v.toDouble());
-}
-
-} // namespace
 
 // One statement: readers ask it for every line, processing for every line it settles.
 InstrucaoRetornada BuscaInstrucaoRetornada(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco) {
@@ -26,7 +14,7 @@ InstrucaoRetornada BuscaInstrucaoRetornada(Conexao& c, std::optional<qint64> oco
                       "(CAST(:BANCO AS BIGINT), CAST(:INSTRUCAO AS BIGINT), 'RET') AS INSTRUCAO) X"
                       "\nLEFT JOIN NORVA_FIN.INSTRUCAO_COBRANCA IC"
                       " ON IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO");
-    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
+    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", parametroOpcional(ocorrencia)).exec();
     InstrucaoRetornada r;
     if (!q.next()) return r;
     r.codigo = qint64(q.numero("INSTRUCAO"));
@@ -70,8 +58,8 @@ qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64
     if (!q.next()) return 0;
     const qint64 retorna = qint64(q.numero("RETORNA"));
     if (retorna != 1) return retorna;
-    const std::optional<qint64> t1 = inteiro(q.valor("TIPO_COBRANCA1"));
-    const std::optional<qint64> t2 = inteiro(q.valor("TIPO_COBRANCA2"));
+    const std::optional<qint64> t1 = inteiroOpcional(q.valor("TIPO_COBRANCA1"));
+    const std::optional<qint64> t2 = inteiroOpcional(q.valor("TIPO_COBRANCA2"));
     if (t1 && *t1 != tipoCobranca1.value_or(0)) return 0;
     if (t2 && *t2 != tipoCobranca2.value_or(0)) return 0;
     return 1;
