@@ -11,6 +11,9 @@
 
 #include "processamento/trava_retorno.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -159,6 +162,33 @@ TEST_P(ImportacaoRetorno, BancoOcupadoDizQueEstaOcupado) {
             << e.mensagem().toStdString();
     }
     outra->rollback();
+}
+
+// The register keeps the path in 255 characters: a longer one is refused before anything changes, for the
+// window as for the command line.
+TEST_P(ImportacaoRetorno, CaminhoLongoDemaisERecusadoComMensagem) {
+    const QString pastaLonga = pasta.filePath(QString(120, u'p') + "/" + QString(120, u'q'));
+    ASSERT_TRUE(QDir().mkpath(pastaLonga));
+    const QString caminho = pastaLonga + "/CB1.RET";
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(paraBytes({cabecalhoBradesco(), DetalheBradesco().linha()}));
+    f.close();
+    auto janela = frame();
+    janela->ArquivoImportado = caminho;
+    retorno::PedidoImportacao p;
+    p.janela = janela.get();
+    p.arquivo = caminho;
+    try {
+        retorno::importarRetorno(*con, p);
+        ADD_FAILURE() << "importou";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("O caminho do arquivo tem %1 caracteres e o retorno guarda no máximo "
+                                 "255; mova o arquivo para uma pasta de nome mais curto.")
+                      .arg(caminho.size()));
+    }
+    EXPECT_TRUE(linhasGravadas().isEmpty());
 }
 
 // A file of `detalhes` details of the fixture's title.
