@@ -100,6 +100,7 @@ const Agencia kAgencias[] = {
     {10, 224, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
     {11, 604, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {12, 633, 1, "", "Agência Brigadeiro", "São Paulo", "SP"},
+    {13, 707, 19, "", "Agência Itaim Bibi", "São Paulo", "SP"},
 };
 
 struct Conta {
@@ -134,9 +135,12 @@ const Conta kContas[] = {
      "P", "", ""},
     {13, 12, 2, "633013", "5", "Rendimento Cobrança", 0, "06330001300012", "", "", "", 0, 0, "SM", "P", "",
      ""},
+    {14, 8, 1, "203040", "5", "Safra Cobrança", 0, "00001000203040", "", "", "", 0, 0, "SM", "P", "", ""},
+    {15, 13, 2, "7070123", "1", "Daycoval Cobrança", 0, "00190000007070123", "", "", "", 0, 0, "SM", "P", "",
+     ""},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
 
 struct Carteira {
     int codigo, banco;
@@ -156,10 +160,12 @@ const Carteira kCarteiras[] = {
     {10, 224, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {11, 604, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
+    {13, 707, "Cobrança Simples", "1", "1", "", 0, 1, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},  {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
-                            {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 10}, {11, 12, 11}, {12, 13, 12}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},   {4, 4, 4},   {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},   {9, 10, 9},  {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 9}, {14, 15, 13}};
 
 struct Instrucao {
     int codigo;

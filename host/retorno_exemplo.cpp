@@ -1,5 +1,5 @@
 // `cobranca retorno exemplo`: writes a CNAB 400 return that settles the open titles of an account, in
-// the layout its reader takes (Bradesco or Banco do Brasil), so the demo can show import and processing
+// the layout its reader takes (from the reader's field map), so the demo can show import and processing
 // without a bank (or, for an account of the boleto service, the Bradesco layout the stand-in reads).
 #include "comandos.h"
 
@@ -89,11 +89,13 @@ int executar(const QStringList& args) {
         bytes += cobranca::paraWindows1252(registro.leftJustified(400, u' ').left(400));
         bytes += "\r\n";
     };
+    // The header names the reader's own bank, which the reader's file check asks for.
+    const qint64 bancoCabecalho = servicoBoleto || d.bancoNome <= 0 ? codigoBanco : d.bancoNome;
     QString cabecalho(400, u' ');
     em(cabecalho, 1, "02RETORNO01COBRANCA");
     em(cabecalho, 77,
-       servicoBoleto || !bradesco ? zeros(codigoBanco, 3) + nomeBanco.left(15)
-                                  : QStringLiteral("237BRADESCO"));
+       servicoBoleto || bancoCabecalho != 237 ? zeros(bancoCabecalho, 3) + nomeBanco.left(15)
+                                              : QStringLiteral("237BRADESCO"));
     em(cabecalho, 95, hoje);
     campo(cabecalho, d.dataCabecalho, hoje);
     em(cabecalho, 395, zeros(1, 6));
@@ -124,7 +126,7 @@ int executar(const QStringList& args) {
         gravar(r);
     }
     QString trailer(400, u' ');
-    em(trailer, 1, "9201" + (bradesco && !servicoBoleto ? QStringLiteral("237") : zeros(codigoBanco, 3)));
+    em(trailer, 1, "9201" + zeros(bancoCabecalho, 3));
     em(trailer, 395, zeros(linha + 1, 6));
     gravar(trailer);
 
@@ -139,8 +141,8 @@ int executar(const QStringList& args) {
 
 REGISTRAR_COMANDO("retorno exemplo", "gera um arquivo retorno que liquida os títulos de uma conta",
                   "--conta C --saida ARQ [--titulos N] [--servidor S] [--empresa N]\n\n"
-                  "Grava um retorno CNAB 400 no leiaute do leitor da conta (Bradesco ou Banco do\n"
-                  "Brasil) com a ocorrência 06 (liquidação)\n"
+                  "Grava um retorno CNAB 400 no leiaute do leitor da conta, com o cabeçalho do banco\n"
+                  "do leitor e a ocorrência 06 (liquidação)\n"
                   "para até N (padrão 20) títulos em aberto da conta, pelo valor em aberto.\n"
                   "Conta do PlugBoleto (PM, PA): só os títulos com nosso número, e o arquivo serve\n"
                   "ao serviço simulado (cobranca servico-boleto).\n"

@@ -132,7 +132,18 @@ private:
     X(pine)                                                                                                  \
     X(rendimento)                                                                                            \
     X(rendimento_v2)                                                                                         \
-    X(intercap)
+    X(intercap)                                                                                              \
+    X(santander)                                                                                             \
+    X(santanderV2_0)                                                                                         \
+    X(banespa)                                                                                               \
+    X(safra)                                                                                                 \
+    X(safrav1)                                                                                               \
+    X(safrav2)                                                                                               \
+    X(safrav3)                                                                                               \
+    X(daycoval)                                                                                              \
+    X(daycovalv1)                                                                                            \
+    X(daycoval_102018)                                                                                       \
+    X(daycovalv2)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

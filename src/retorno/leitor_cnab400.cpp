@@ -70,7 +70,10 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     if (l.tipoCobranca2) ds.setCampo("TIPO_COBRANCA2", *l.tipoCobranca2);
     ds.setCampo("CODIGO_OCORRENCIA", l.ocorrencia);
     ds.setCampo("DATA_MOVIMENTO", data(l.movimento));
-    if (d.copiaDataOperacao) ds.setCampo("DATA_OPERACAO", data(l.movimento));
+    if (d.copiaDataOperacao)
+        ds.setCampo("DATA_OPERACAO", !l.movimento && d.dataOperacaoZeroSemMovimento
+                                         ? QVariant(QDate(1899, 12, 30))
+                                         : data(l.movimento));
     if (d.tem(Coluna::VALOR_DESPESA)) ds.setCampo("VALOR_DESPESA", l.despesa);
     if (d.tem(Coluna::VALOR_DESCONTO)) ds.setCampo("VALOR_DESCONTO", l.desconto);
     ds.setCampo("VALOR_PAGO", valorPago(d, l));

@@ -109,6 +109,9 @@ struct DescritorLeitor {
     // How the reason field becomes MOTIVO_REJEICAO (the readings of the reader's reason tables).
     std::span<const LeituraMotivo> motivos;
     bool copiaDataOperacao = false; // DATA_OPERACAO receives the movement date
+    // With copiaDataOperacao, a line without a movement date gets the zero date-time (30/12/1899) instead
+    // of null: the bank's program wrote the date as a date-time value, and processing reads it as no date.
+    bool dataOperacaoZeroSemMovimento = false;
     // Settling occurrences: the host's instruction table with the name-rule bank, else the listed codes.
     std::vector<int> ocorrenciasQueLiquidam;
     // After the post, a row of the return's error log for the lines of this occurrence whose reason text

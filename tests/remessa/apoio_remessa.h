@@ -150,6 +150,34 @@ protected:
         return m;
     }
 
+    // The records `variante` writes for a job of the one row `linha`.
+    QStringList umaLinha(const char* variante, const Valores& linha) {
+        job.dados.limpar();
+        job.dados.adicionarLinha(linha);
+        executar(variante);
+        return registros();
+    }
+
+    // Items 0 and 2 refused by each variant with the catalogue's wording for `designacao` ("o Banco
+    // Safra"): one error box, an empty file, a normal return.
+    void recusasDeLayout(std::initializer_list<const char*> variantes, const QString& designacao) {
+        for (const char* variante : variantes)
+            for (int item : {0, 2}) {
+                roteiro->exibidas.clear();
+                job.layout = item;
+                executar(variante);
+                ASSERT_EQ(roteiro->exibidas.size(), 1) << variante << " " << item;
+                EXPECT_EQ(roteiro->exibidas[0].texto,
+                          (item == 0 ? QStringLiteral("Layout \"CNAB240\" não disponível para %1.")
+                                     : QStringLiteral("Layout não disponível para %1."))
+                              .arg(designacao));
+                EXPECT_EQ(roteiro->exibidas[0].tipo, cobranca::erro);
+                EXPECT_TRUE(QFile::exists(job.arquivo));
+                EXPECT_TRUE(bytes().isEmpty()) << variante << " " << item;
+            }
+        job.layout = cobranca::LayoutCnab400;
+    }
+
     // Compares record by record, pointing at the first differing position.
     static void compararRegistros(const QStringList& obtidos, const QStringList& esperados) {
         ASSERT_EQ(obtidos.size(), esperados.size());

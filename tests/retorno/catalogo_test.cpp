@@ -69,8 +69,11 @@ TEST(CatalogoLeitores, LeitoresConstruidosSaoCompletos) {
         for (Coluna c : {Coluna::SEU_NUMERO, Coluna::NOSSO_NUMERO, Coluna::CODIGO_OCORRENCIA,
                          Coluna::DATA_MOVIMENTO, Coluna::VALOR_PAGO, Coluna::LINHA})
             EXPECT_TRUE(d.tem(c)) << e.exportacao << " " << int(c);
-        // Every reader reads reasons but the one whose layout has none.
-        EXPECT_EQ(d.motivos.empty(), QLatin1String(e.nome) == u"fidcs_exodus") << e.exportacao;
+        // Every reader reads reasons but those whose layout has none (Santander's returns carry no
+        // rejection text).
+        const QLatin1String nome(e.nome);
+        EXPECT_EQ(d.motivos.empty(), nome == u"fidcs_exodus" || nome == u"santander" || nome == u"banespa")
+            << e.exportacao;
     }
 }
 

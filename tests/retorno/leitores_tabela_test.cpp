@@ -88,6 +88,12 @@ const LeitorCaso kCasos[] = {
      {254, 266},
      {395, 400}},
     bradesco("ex_importa_retorno_cobranca_rendimento", "633", {95, 107}),
+    bradesco("ex_importa_retorno_cobranca_santander", "033", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_banespa", "033", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_safra", "422", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_safrav1", "422", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_daycoval", "707", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_daycoval_102018", "707", {95, 107}),
 };
 
 QString digitos(qint64 v, Posicoes p) {

@@ -1,7 +1,7 @@
 // Bank files written by other programs (a folder outside the repository, COBRANCA_VALIDACAO or the
 // team's shared corpus): every reader stages the returns of its banks and refuses every other file, and
-// the Bradesco, Banco do Brasil and Itaú readers stage what those files hold. Skipped when the folder is not
-// there.
+// the Bradesco, Banco do Brasil, Itaú and Santander readers stage what those files hold. Skipped when the
+// folder is not there.
 #include "fixture_retorno.h"
 #include "retorno/arquivo_texto.h"
 #include "retorno/despacho.h"
@@ -148,6 +148,29 @@ TEST_P(ValidacaoRetorno, ItauCnab400) {
         EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 213.30);
         EXPECT_EQ(r["MOTIVO_REJEICAO"].toString(), "");
     }
+}
+
+// Santander keeps the movement date in DATA_OPERACAO; Banespa does not.
+TEST_P(ValidacaoRetorno, SantanderCnab400) {
+    for (const QString& caminho : arquivos("033_400_ret*"))
+        for (const char* leitor :
+             {"ex_importa_retorno_cobranca_santander", "ex_importa_retorno_cobranca_banespa"}) {
+            ler(caminho, QLatin1String(leitor), 33);
+            const QList<QVariantMap> rows = linhasGravadas();
+            ASSERT_EQ(rows.size(), 1) << caminho.toStdString() << " " << leitor;
+            const QVariantMap& r = rows[0];
+            EXPECT_EQ(r["LINHA"].toInt(), 2);
+            EXPECT_EQ(r["NOSSO_NUMERO"].toString(), "00000019");
+            EXPECT_EQ(r["CODIGO_OCORRENCIA"].toInt(), 2);
+            EXPECT_EQ(paraData(r["DATA_MOVIMENTO"]), QDate(2016, 10, 20));
+            EXPECT_TRUE(r["DATA_CREDITO"].isNull());
+            EXPECT_DOUBLE_EQ(r["VALOR_PAGO"].toDouble(), 100.0);
+            EXPECT_DOUBLE_EQ(r["VALOR_DESPESA"].toDouble(), 0.0);
+            if (QByteArray(leitor).endsWith("santander"))
+                EXPECT_EQ(paraData(r["DATA_OPERACAO"]), QDate(2016, 10, 20));
+            else
+                EXPECT_TRUE(r["DATA_OPERACAO"].isNull());
+        }
 }
 
 INSTANCIAR_MOTORES(ValidacaoRetorno);
