@@ -114,6 +114,8 @@ struct Conta {
     const char* tipoRemessa;
     const char* valorLiquidar;
     const char *cedente, *posto;
+    const char* escritor = ""; // per-account writer (empty: the bank's)
+    int layout = 1;            // LAYOUT_REMESSA and LAYOUT_RETORNO: 0 CNAB 240, 1 CNAB 400
 };
 const Conta kContas[] = {
     {1, 1, 1, "12345", "6", "Bradesco Cobrança", 4567890, "00000000000004567890", "", "CB", "RET", 1, 0, "SM",
@@ -138,9 +140,12 @@ const Conta kContas[] = {
     {14, 8, 1, "203040", "5", "Safra Cobrança", 0, "00001000203040", "", "", "", 0, 0, "SM", "P", "", ""},
     {15, 13, 2, "7070123", "1", "Daycoval Cobrança", 0, "00190000007070123", "", "", "", 0, 0, "SM", "P", "",
      ""},
+    // CNAB 240 both ways, with the generic writer and reader.
+    {16, 2, 1, "310169", "4", "Banco do Brasil CNAB 240", 0, "7654321", "ex_importa_retorno_cobranca_cnab240",
+     "", "", 0, 0, "SM", "P", "", "", "ex_gera_remessa_cobranca_cnab240", 0},
 };
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
 
 struct Carteira {
     int codigo, banco;
@@ -163,9 +168,9 @@ const Carteira kCarteiras[] = {
     {13, 707, "Cobrança Simples", "1", "1", "", 0, 1, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},   {4, 4, 4},   {5, 5, 5},
-                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},   {9, 10, 9},  {10, 11, 10},
-                            {11, 12, 11}, {12, 13, 12}, {13, 14, 9}, {14, 15, 13}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},   {4, 4, 4},    {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},   {9, 10, 9},   {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 9}, {14, 15, 13}, {15, 16, 2}};
 
 struct Instrucao {
     int codigo;
@@ -309,8 +314,9 @@ void bancos(Conexao& c) {
                  {"DIGITO", k.digito},
                  {"NOME", k.nome},
                  {"ATIVA", "S"},
-                 {"LAYOUT_REMESSA", 1},
-                 {"LAYOUT_RETORNO", 1},
+                 {"LAYOUT_REMESSA", k.layout},
+                 {"LAYOUT_RETORNO", k.layout},
+                 {"REMESSA_COBRANCA_ELETRONICA", *k.escritor ? QVariant(k.escritor) : nulo()},
                  {"TIPO_REMESSA", k.tipoRemessa},
                  {"UTILIZA_COBREBEMX", 0},
                  {"RETORNO_COBRANCA_ELETRONICA", *k.leitor ? QVariant(k.leitor) : nulo()},
@@ -533,6 +539,7 @@ struct Gerador {
     // The stored bank number: the sequence for most banks, agreement and sequence for Banco do Brasil.
     static QString numeroBanco(int conta, int sequencia) {
         if (conta == 2) return QStringLiteral("1234567%1").arg(sequencia, 10, 10, QChar('0'));
+        if (conta == 14) return QStringLiteral("7654321%1").arg(sequencia, 10, 10, QChar('0'));
         // The boleto service's account numbers its bills from a range of its own, so that a number
         // names one title of the installation (the service's answers find titles by the number alone).
         if (conta == 10) return QString::number(900000 + sequencia);

@@ -860,7 +860,7 @@ ContaRemessa lerContaRemessa(Conexao& c, int conta) {
         // A blank writer on the account is no writer: the bank's holds.
         " COALESCE(NULLIF(TRIM(cc.REMESSA_COBRANCA_ELETRONICA), ''), b.REMESSA_COBRANCA_ELETRONICA),"
         " COALESCE(cc.PREFIXO_REMESSA, b.PREFIXO_REMESSA), COALESCE(cc.EXTENSAO_REMESSA, b.EXTENSAO_REMESSA),"
-        " p.DIRETORIO_REMESSA, cc.ULTIMA_REMESSA"
+        " p.DIRETORIO_REMESSA, cc.ULTIMA_REMESSA, cc.LAYOUT_REMESSA"
         " FROM NORVA_FIN.CONTA_CORRENTE cc"
         " JOIN NORVA_FIN.AGENCIA ag ON ag.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA"
         " JOIN NORVA_FIN.BANCO b ON b.CODIGO_BANCO = ag.CODIGO_BANCO"
@@ -877,6 +877,7 @@ ContaRemessa lerContaRemessa(Conexao& c, int conta) {
     r.extensao = q.valor(5).toString().trimmed();
     r.diretorio = q.valor(6).toString().trimmed();
     r.ultimaRemessa = q.valor(7).toInt();
+    if (!q.valor(8).isNull()) r.layout = q.valor(8).toInt();
     return r;
 }
 

@@ -78,6 +78,7 @@ struct ContaRemessa {
     QString extensao;
     QString diretorio; // DIRETORIO_REMESSA of the company's parameters
     int ultimaRemessa = 0;
+    int layout = 1; // LAYOUT_REMESSA: the layout item the account's files are written in
 };
 // Throws cobranca::Erro when the account does not exist.
 ContaRemessa lerContaRemessa(Conexao& c, int conta);

@@ -1,6 +1,8 @@
 // Any bytes as a return file, read line by line and given to every CNAB 400 reader's line level and to
-// its check of the file. A crash, a sanitizer report or a broken invariant is a finding.
+// its check of the file, and to the CNAB 240 readers' pairing of segments and their check. A crash, a
+// sanitizer report or a broken invariant is a finding.
 #include "retorno/arquivo_texto.h"
+#include "retorno/leitor_cnab240.h"
 #include "retorno/leitor_cnab400.h"
 
 #include <QByteArray>
@@ -51,6 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         ArquivoTexto verificacao(bytes);
         const QString recusa = motivoRecusa(d, verificacao);
         exigir(recusa.isEmpty() || !d.mensagemRecusa(recusa).isEmpty());
+    }
+    // CNAB 240: every title pairs a T with the U after it, and the check answers.
+    for (const DescritorLeitor& d : leitores) {
+        if (!d.cnab240) continue;
+        for (int item : d.cnab240->itens) {
+            auto [t, u] = d.cnab240->campos(d.bancoNome, item);
+            ArquivoTexto verificacao(bytes);
+            motivoRecusaCnab240(d.bancoNome, t, u, verificacao);
+            LeituraCnab240 leitura(t, u, 2025);
+            std::vector<ItemCnab240> itens;
+            ArquivoTexto texto(bytes);
+            int numero = 0;
+            while (texto.lerLinha(linha)) leitura.linha(++numero, linha, itens);
+            leitura.fim(itens);
+            for (const ItemCnab240& i : itens) {
+                exigir(i.linhaT >= 1 && i.linhaT <= numero);
+                if (i.tipo == ItemCnab240::Titulo) {
+                    exigir(i.linhaU > i.linhaT);
+                    exigir(std::isfinite(i.valores.pago) && std::isfinite(i.valores.chaveTitulo));
+                    exigir(dataValida(i.valores.movimento) && dataValida(i.valores.credito));
+                }
+            }
+        }
     }
     return 0;
 }

@@ -62,7 +62,9 @@ int executar(const QStringList& args) {
         std::fprintf(stderr, "cobranca: informe a conta corrente com --conta N.\n");
         return 2;
     }
-    const int layout = inteiro(args, "--layout", cobranca::LayoutCnab400, &ok);
+    // Without --layout, the account's own layout item (LAYOUT_REMESSA), read below.
+    const bool layoutInformado = !opcao(args, "--layout").isEmpty();
+    int layout = inteiro(args, "--layout", cobranca::LayoutCnab400, &ok);
     if (!ok || layout < -1 || layout > 3) {
         std::fprintf(stderr, "cobranca: --layout espera um item de 0 a 3 (ou -1).\n");
         return 2;
@@ -84,6 +86,7 @@ int executar(const QStringList& args) {
     cobranca::Conexao& c = *conexao;
 
     const cobranca::db::ContaRemessa k = cobranca::db::lerContaRemessa(c, conta);
+    if (!layoutInformado) layout = k.layout;
     if (flag(args, "--nova")) {
         int linhas = 0;
         remessa = cobranca::db::prepararRemessa(c, k, &linhas);
@@ -174,9 +177,9 @@ REGISTRAR_COMANDO(
     "Abre a remessa R da conta (sem --remessa, a última remessa em aberto da conta; com --nova, uma\n"
     "nova remessa com a entrada de todos os títulos em aberto da conta ainda sem instrução pendente),\n"
     "escolhe o escritor configurado para a conta ou o banco (REMESSA_COBRANCA_ELETRONICA) e grava o\n"
-    "arquivo (Windows-1252, CR LF). --layout é o item do leiaute: 0 CNAB240, 1 CNAB 400 (padrão),\n"
-    "2 CNAB 444, 3 CNAB240 Autbank. Sem --saida o arquivo vai para a pasta de remessas da empresa (ou a\n"
-    "pasta atual) com o prefixo e a extensão da conta ou do banco.\n"
+    "arquivo (Windows-1252, CR LF). --layout é o item do leiaute: 0 CNAB240, 1 CNAB 400,\n"
+    "2 CNAB 444, 3 CNAB240 Autbank (sem --layout, o da conta). Sem --saida o arquivo vai para a\n"
+    "pasta de remessas da empresa (ou a pasta atual) com o prefixo e a extensão da conta ou do banco.\n"
     "Saída: 0 arquivo gerado; 1 erro; 3 o escritor recusou a remessa (arquivo vazio).",
     executar);
 

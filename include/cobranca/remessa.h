@@ -143,7 +143,9 @@ private:
     X(daycoval)                                                                                              \
     X(daycovalv1)                                                                                            \
     X(daycoval_102018)                                                                                       \
-    X(daycovalv2)
+    X(daycovalv2)                                                                                            \
+    X(cnab240)                                                                                               \
+    X(sicoob)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

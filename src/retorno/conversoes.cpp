@@ -69,7 +69,17 @@ std::optional<double> dinheiro(QStringView texto) {
 
 bool semData(QStringView texto) {
     const QString t = aparar(texto);
-    return t.isEmpty() || t == u"000000";
+    return t.isEmpty() || t == u"000000" || t == u"00000000";
+}
+
+std::optional<QDate> dataDDMMAAAA(QStringView bruto) {
+    const QString t = aparar(bruto);
+    if (t.size() != 8 || t == u"00000000") return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    const QDate d(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
 }
 
 std::optional<QDate> dataDDMMAA(QStringView bruto, int anoAtual) {

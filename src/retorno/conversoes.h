@@ -25,7 +25,10 @@ std::optional<double> dinheiro(QStringView texto);
 // DDMMYY (rebuilt as day/month/two-digit year): no date for "000000", an empty text or an impossible
 // date. Two-digit years fall in the hundred years that begin 50 years before `anoAtual`.
 std::optional<QDate> dataDDMMAA(QStringView texto, int anoAtual = QDate::currentDate().year());
-// A date field that says "no date" (blank or "000000"), as opposed to one that holds no valid date.
+// DDMMYYYY: no date for "00000000", an empty text or an impossible date.
+std::optional<QDate> dataDDMMAAAA(QStringView texto);
+// A date field that says "no date" (blank, "000000" or "00000000"), as opposed to one that holds no valid
+// date.
 bool semData(QStringView texto);
 
 // A key or code as the database keeps it: a whole number, else nothing.

@@ -62,9 +62,10 @@ Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAt
         v.numero = d.value_or(0);
         break;
     }
-    case Conversao::Data: {
+    case Conversao::Data:
+    case Conversao::Data8: {
         v.texto = campoTexto(linha, c);
-        v.data = dataDDMMAA(v.texto, anoAtual);
+        v.data = c.conversao == Conversao::Data ? dataDDMMAA(v.texto, anoAtual) : dataDDMMAAAA(v.texto);
         if (!v.data && !semData(v.texto)) anotar(l, c, v.texto, u"Data inválida");
         break;
     }
@@ -186,9 +187,13 @@ TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, Estad
     if (registro.size() != 1 || !d.tiposDetalhe.contains(registro[0])) return tipo;
 
     l = LinhaDetalhe{};
-    for (const Campo& c : d.campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
+    lerCampos(d.campos, linha, l, anoAtual);
     l.motivo = lerMotivos(d, linha, l);
     return TipoLinha::Detalhe;
+}
+
+void lerCampos(const std::vector<Campo>& campos, const QString& linha, LinhaDetalhe& l, int anoAtual) {
+    for (const Campo& c : campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
 }
 
 std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDetalhe& l,

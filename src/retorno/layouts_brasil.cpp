@@ -1,5 +1,6 @@
-// The Banco do Brasil CNAB 400 return layout and the fund that returns files in it: header "02" with its
-// date in 95–100, credit date 176–181.
+// The Banco do Brasil CNAB 400 return layout and the readers of files in it (the fund, Sicoob's CNAB 400):
+// header "02" with its date in 95–100, credit date 176–181.
+#include "retorno/layouts_cnab240.h"
 #include "retorno/layouts_cnab400.h"
 
 namespace cobranca::retorno {
@@ -50,6 +51,20 @@ DescritorLeitor layoutFidcsExodus() {
         {38, 62, V::Texto, C::Identificacao},
     });
     d.ocorrenciasQueLiquidam = {1, 2, 3, 4, 5, 6, 32, 33, 67, 68, 69, 77, 79, 80, 82, 83, 84};
+    return d;
+}
+
+// Sicoob: CNAB 240 at item 0; its CNAB 400 settles by the bank's instruction table.
+DescritorLeitor layoutSicoob() {
+    DescritorLeitor d = bancoDoBrasil({
+        {38, 62, V::Texto, C::SEU_NUMERO},
+        {48, 62, V::Numero, C::ChaveTitulo},
+        {63, 73, V::Texto, C::NOSSO_NUMERO},
+        {38, 47, V::Numero, C::ChaveConta},
+        {32, 37, V::Numero, C::NumeroConta},
+        {38, 62, V::Texto, C::Identificacao},
+    });
+    d.cnab240 = &cnab240Sicoob();
     return d;
 }
 

@@ -1,4 +1,5 @@
 #include "retorno/leitor_cnab400.h"
+#include "retorno/leitor_cnab240.h"
 
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/arquivo_texto.h"
@@ -33,15 +34,6 @@ bool liquida(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaD
         return f.BuscaInstrucaoBancoLiquida(f.cdsRetorno.numero("CODIGO_OCORRENCIA"), d.bancoNome) > 0;
     return std::find(d.ocorrenciasQueLiquidam.begin(), d.ocorrenciasQueLiquidam.end(), l.ocorrencia) !=
            d.ocorrenciasQueLiquidam.end();
-}
-
-// The line's own notes come after whatever the title completion noted.
-void anotarProblemas(ClientDataset& ds, const LinhaDetalhe& l) {
-    if (l.problemas.isEmpty()) return;
-    QString obs = ds.texto("OBS_IMPORTACAO");
-    if (!obs.isEmpty()) obs += u' ';
-    obs += l.problemas.join(u' ');
-    ds.setCampo("OBS_IMPORTACAO", obs.left(500));
 }
 
 // One detail line: a row appended, located, completed and posted.
@@ -86,13 +78,28 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
 
     ds.setCampo("EXECUTA_RET_INSTRUCAO", 1);
     if (liquida(f, d, l)) ds.setCampo("EXECUTA_MOV_BANCARIO", 1);
-    anotarProblemas(ds, l);
+    anotarProblemas(f, l);
     f.gravarLinhaRetorno(titulo, conta);
 }
 
 } // namespace
 
+void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l) {
+    if (l.problemas.isEmpty()) return;
+    ClientDataset& ds = f.cdsRetorno;
+    QString obs = ds.texto("OBS_IMPORTACAO");
+    if (!obs.isEmpty()) obs += u' ';
+    obs += l.problemas.join(u' ');
+    ds.setCampo("OBS_IMPORTACAO", obs.left(500));
+}
+
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
+    // A CNAB 240 item has an engine of its own (the titles come in two lines), and so has a reader of
+    // nothing but CNAB 240 at any item.
+    if (d.cnab240 && (d.cnab240->le(f.rgLayout) || d.campos.empty())) {
+        lerArquivoCnab240(f, d);
+        return;
+    }
     if (!f.NomeArquivoPadraoBanco(f.ArquivoImportado, d.bancoNome)) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();

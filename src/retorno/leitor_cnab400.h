@@ -24,6 +24,7 @@ namespace cobranca::retorno {
 
 struct LeituraMotivo;
 struct LinhaDetalhe;
+struct DescritorCnab240;
 
 // 1-based inclusive positions; an absent field is {0, 0}.
 struct Faixa {
@@ -37,6 +38,7 @@ enum class Conversao {
     Numero,   // a number in the system's text-to-number conversion; 0 when it is not one
     Dinheiro, // cents, digits only
     Data,     // DDMMYY; "000000" or blank is no date
+    Data8,    // DDMMYYYY (CNAB 240); "00000000" or blank is no date
 };
 
 // Where a field of the line goes. The first group only feeds the locators; the others are staged (the
@@ -123,6 +125,8 @@ struct DescritorLeitor {
         QString mensagem;
     };
     std::optional<ErroAposGravar> erroAposGravar;
+    // The layout items this reader reads as CNAB 240 and how (leitor_cnab240.h); null when it reads none.
+    const DescritorCnab240* cnab240 = nullptr;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
@@ -162,6 +166,10 @@ enum class TipoLinha { Ignorada, Cabecalho, Detalhe };
 TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, EstadoLeitura& estado,
                            LinhaDetalhe& saida, int anoAtual = QDate::currentDate().year());
 
+// The fields of a line into `l` (a CNAB 240 title fills one LinhaDetalhe from its two segments).
+void lerCampos(const std::vector<Campo>& campos, const QString& linha, LinhaDetalhe& l,
+               int anoAtual = QDate::currentDate().year());
+
 // The credit date of a detail line once its account's cobrança caucionada flag is known.
 std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDetalhe& l,
                                          const EstadoLeitura& e, double cobrancaCaucionada,
@@ -172,6 +180,9 @@ class ArquivoTexto;
 // Why the file is not a return this reader takes (read to its end: the header must be a return header of
 // one of the reader's banks, and no line may hold control or binary characters); empty when it is one.
 QString motivoRecusa(const DescritorLeitor& d, ArquivoTexto& arquivo);
+
+// The line's notes after whatever the title completion noted, in the staged row's OBS_IMPORTACAO.
+void anotarProblemas(TF_ArquivoRetornoDetalhe& f, const LinhaDetalhe& l);
 
 // The whole import of the frame's file with this reader.
 void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d);

@@ -109,8 +109,9 @@ TEST_F(Host, EmpresaInvalidaECaminhoLongoDemaisRecusadosComMensagem) {
 }
 
 // The demo's main job: an example return of each layout, staged and processed by the host commands (the
-// Bradesco and Banco do Brasil layouts, and readers of other banks on the Bradesco one).
-TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
+// Bradesco and Banco do Brasil layouts, readers of other banks on the Bradesco one, Sicoob's CNAB 400 and
+// CNAB 240).
+TEST_F(Host, RetornoExemploImportadoEProcessadoEmCadaLeiaute) {
     ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
     struct Caso {
         int conta;
@@ -121,7 +122,9 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
                           Caso{2, "CBR151201.RET", "ex_importa_retorno_cobranca_brasil"},
                           Caso{11, "FIBRA1.RET", "ex_importa_retorno_cobranca_fibrav4"},
                           Caso{12, "INDUSTRIAL1.RET", "ex_importa_retorno_cobranca_industrial_brasil"},
-                          Caso{13, "RENDIMENTO1.RET", "ex_importa_retorno_cobranca_rendimento"}}) {
+                          Caso{13, "RENDIMENTO1.RET", "ex_importa_retorno_cobranca_rendimento"},
+                          Caso{7, "SC151207.RET", "ex_importa_retorno_cobranca_sicoob"},
+                          Caso{16, "C240151216.RET", "ex_importa_retorno_cobranca_cnab240"}}) {
         const QString arquivo = dir.filePath(c.arquivo), conta = QString::number(c.conta);
         Saida s = rodar({"retorno", "exemplo", "--conta", conta, "--titulos", "5", "--saida", arquivo});
         ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
@@ -140,6 +143,28 @@ TEST_F(Host, RetornoExemploImportadoEProcessadoNosDoisLeiautes) {
         EXPECT_EQ(totais["itens_liquidados"].toInt(), 5) << qPrintable(s.out);
         EXPECT_EQ(totais["titulos_baixados"].toInt(), 5);
         EXPECT_EQ(totais["recebimentos"].toInt(), 5);
+    }
+}
+
+// The CNAB 240 account's remittance: written in the account's layout item, every record 240 characters.
+TEST_F(Host, RemessaDaContaCnab240) {
+    ASSERT_EQ(rodar({"db", "init", "--servidor", servidor, "--demo", "--titulos", "200"}).codigo, 0);
+    const QString arquivo = dir.filePath("C240.REM");
+    const Saida s = rodar({"remessa", "--conta", "16", "--nova", "--saida", arquivo, "--json"});
+    ASSERT_EQ(s.codigo, 0) << qPrintable(s.err);
+    const QJsonObject o = QJsonDocument::fromJson(s.out.toUtf8()).object();
+    EXPECT_EQ(o["layout"].toInt(), 0);
+    const int titulos = o["linhas"].toInt();
+    ASSERT_GT(titulos, 0);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = f.readAll().split('\n');
+    ASSERT_EQ(registros.size(), 3 * titulos + 4 + 1); // the last line end leaves an empty piece
+    EXPECT_TRUE(registros.last().isEmpty());
+    for (qsizetype i = 0; i + 1 < registros.size(); ++i) {
+        EXPECT_EQ(registros[i].size(), 241) << i;
+        EXPECT_TRUE(registros[i].endsWith('\r')) << i;
+        EXPECT_TRUE(registros[i].startsWith("001")) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 // the built ones are exported.
 #include "retorno/catalogo_retorno.h"
 #include "retorno/despacho.h"
+#include "retorno/leitor_cnab240.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -59,20 +60,30 @@ TEST(CatalogoLeitores, LeitoresConstruidosSaoCompletos) {
         const DescritorLeitor& d = *leitorCnab400(QLatin1String(e.exportacao));
         EXPECT_EQ(d.bancoNome, e.bancoNome);
         EXPECT_EQ(d.tiposDetalhe, QString::fromUtf16(e.tiposDetalhe));
-        EXPECT_FALSE(d.designacaoNome.isEmpty()) << e.exportacao;
+        // The generic CNAB 240 reader names the bank of the return being imported.
+        EXPECT_EQ(d.designacaoNome.isEmpty(), d.bancoNome == 0) << e.exportacao;
         EXPECT_FALSE(d.layoutsLidos.empty()) << e.exportacao;
+        // A CNAB 240 reader's fields are those of its segments T and U.
+        DescritorLeitor campos = d;
+        if (d.cnab240) {
+            auto [t, u] = d.cnab240->campos(d.bancoNome, 0);
+            campos.campos.insert(campos.campos.end(), t.begin(), t.end());
+            campos.campos.insert(campos.campos.end(), u.begin(), u.end());
+        }
         for (const Campo& c : d.campos) {
             EXPECT_GE(c.de, 1) << e.exportacao;
             EXPECT_LE(c.de, c.ate) << e.exportacao;
             EXPECT_LE(c.ate, 400) << e.exportacao;
         }
         for (Coluna c : {Coluna::SEU_NUMERO, Coluna::NOSSO_NUMERO, Coluna::CODIGO_OCORRENCIA,
-                         Coluna::DATA_MOVIMENTO, Coluna::VALOR_PAGO, Coluna::LINHA})
-            EXPECT_TRUE(d.tem(c)) << e.exportacao << " " << int(c);
-        // Every reader reads reasons but those whose layout has none (Santander's returns carry no
-        // rejection text).
+                         Coluna::DATA_MOVIMENTO, Coluna::VALOR_PAGO})
+            EXPECT_TRUE(campos.tem(c)) << e.exportacao << " " << int(c);
+        // LINHA of a CNAB 240 title is its number in the file.
+        EXPECT_TRUE(d.tem(Coluna::LINHA) || (d.cnab240 && d.campos.empty())) << e.exportacao;
+        // Every reader reads reasons but those whose layouts have none.
         const QLatin1String nome(e.nome);
-        EXPECT_EQ(d.motivos.empty(), nome == u"fidcs_exodus" || nome == u"santander" || nome == u"banespa")
+        EXPECT_EQ(d.motivos.empty(), nome == u"fidcs_exodus" || nome == u"sicoob" || nome == u"cnab240" ||
+                                         nome == u"santander" || nome == u"banespa")
             << e.exportacao;
     }
 }

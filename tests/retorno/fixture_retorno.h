@@ -59,23 +59,25 @@ protected:
     QTemporaryDir pasta;
 };
 
-// A 400-character record built field by field.
-class Linha400 {
+// A record of N characters built field by field.
+template <int N> class LinhaFixa {
 public:
-    explicit Linha400(QChar tipo) : s_(400, u' ') { s_[0] = tipo; }
-    Linha400& em(int de, const QString& texto) {
+    // Blank, with the record type (or any character) at position 1.
+    explicit LinhaFixa(QChar tipo) : s_(N, u' ') { s_[0] = tipo; }
+    LinhaFixa& em(int de, const QString& texto) {
         s_.replace(de - 1, texto.size(), texto);
         return *this;
     }
     // Right-aligned zero-padded number in de..ate.
-    Linha400& numero(int de, int ate, qint64 valor) {
+    LinhaFixa& numero(int de, int ate, qint64 valor) {
         return em(de, QString::number(valor).rightJustified(ate - de + 1, u'0'));
     }
-    operator QString() const { return s_.left(400); }
+    operator QString() const { return s_.left(N); }
 
 private:
     QString s_;
 };
+using Linha400 = LinhaFixa<400>;
 
 // Detail of the Bradesco layout with the fields the tests vary.
 struct DetalheBradesco {

@@ -94,6 +94,17 @@ const LeitorCaso kCasos[] = {
     bradesco("ex_importa_retorno_cobranca_safrav1", "422", {63, 70}),
     bradesco("ex_importa_retorno_cobranca_daycoval", "707", {63, 70}),
     bradesco("ex_importa_retorno_cobranca_daycoval_102018", "707", {95, 107}),
+    {"ex_importa_retorno_cobranca_sicoob",
+     "756",
+     "1",
+     {38, 62},
+     {38, 47},
+     {48, 62},
+     {63, 73},
+     {109, 110},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
 };
 
 QString digitos(qint64 v, Posicoes p) {
@@ -103,7 +114,8 @@ QString digitos(qint64 v, Posicoes p) {
 class LeitoresTabela : public FixtureRetorno {};
 
 TEST_P(LeitoresTabela, CadaLeitorComUmRetornoSeu) {
-    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size());
+    // Every reader of a CNAB 400 item (the generic CNAB 240 reader has none).
+    EXPECT_EQ(std::size(kCasos), retorno::leitoresCnab400().size() - 1);
     for (const LeitorCaso& c : kCasos) {
         SCOPED_TRACE(c.exportacao);
         executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");

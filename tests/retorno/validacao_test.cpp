@@ -24,6 +24,13 @@ QDir pastaValidacao() {
     return QDir(p);
 }
 
+// What the corpus says of each file.
+QJsonArray manifestoValidacao() {
+    QFile f(pastaValidacao().filePath("manifest.json"));
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
 class ValidacaoRetorno : public FixtureRetorno {
 protected:
     void SetUp() override {
@@ -50,12 +57,7 @@ protected:
 };
 
 TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
-    QJsonArray manifesto = QJsonDocument::fromJson([&] {
-                               QFile f(pastaValidacao().filePath("manifest.json"));
-                               f.open(QIODevice::ReadOnly);
-                               return f.readAll();
-                           }())
-                               .array();
+    const QJsonArray manifesto = manifestoValidacao();
     QMap<QString, int> linhasEsperadas;
     for (const auto& v : manifesto)
         linhasEsperadas.insert(QFileInfo(v.toObject()["file"].toString()).fileName(),
@@ -86,7 +88,7 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
             EXPECT_EQ(recusado, !doBanco) << caminho.toStdString() << " " << d.exportacao.toStdString();
             if (recusado) {
                 ASSERT_EQ(dialogos->exibidas.size(), 1);
-                EXPECT_TRUE(dialogos->exibidas[0].texto.startsWith("Arquivo não é um retorno d"));
+                EXPECT_TRUE(dialogos->exibidas[0].texto.startsWith("Arquivo não é um retorno "));
                 EXPECT_TRUE(linhasGravadas().isEmpty());
             }
             // The banks' amounts and dates read as such.
@@ -95,6 +97,43 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
                     << caminho.toStdString() << " " << d.exportacao.toStdString() << " "
                     << r["OBS_IMPORTACAO"].toString().toStdString();
             EXPECT_EQ(cancelados, 0) << caminho.toStdString() << " " << d.exportacao.toStdString();
+        }
+    }
+}
+
+// The CNAB 240 returns: the generic reader on the file's own bank, and Sicoob's reader on Sicoob's, stage
+// one row per title (blanks cut at the end of the records, or one more, change nothing).
+TEST_P(ValidacaoRetorno, Cnab240) {
+    const QJsonArray manifesto = manifestoValidacao();
+    QMap<QString, int> titulos;
+    for (const auto& v : manifesto)
+        titulos.insert(QFileInfo(v.toObject()["file"].toString()).fileName(),
+                       v.toObject()["record_type_counts"].toObject()["3T"].toInt());
+    const QStringList todos = arquivos("*_240_ret_*");
+    ASSERT_FALSE(todos.isEmpty());
+    for (const QString& caminho : todos) {
+        const QString nome = QFileInfo(caminho).fileName();
+        const int banco = nome.left(3).toInt();
+        QStringList leitores{"ex_importa_retorno_cobranca_cnab240"};
+        if (banco == 756) leitores << "ex_importa_retorno_cobranca_sicoob";
+        for (const QString& leitor : leitores) {
+            SCOPED_TRACE((nome + " " + leitor).toStdString());
+            executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
+            dialogos->exibidas.clear();
+            auto f = frame(banco, ContaSemValidacao);
+            f->ArquivoImportado = caminho;
+            f->rgLayout = 0;
+            TF_ArquivoRetornoDetalhe* form = f.get();
+            leitorRetorno(leitor)(&form);
+            EXPECT_TRUE(dialogos->exibidas.isEmpty());
+            EXPECT_EQ(f->estatistica.linhasCanceladas, 0);
+            const QList<QVariantMap> rows = linhasGravadas();
+            EXPECT_EQ(rows.size(), titulos.value(nome));
+            for (int i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i]["LINHA"].toInt(), i + 1);
+                EXPECT_FALSE(rows[i]["OBS_IMPORTACAO"].toString().contains(u"inválid"))
+                    << rows[i]["OBS_IMPORTACAO"].toString().toStdString();
+            }
         }
     }
 }
