@@ -5,6 +5,7 @@
 #include "processamento/trava_retorno.h"
 
 #include "cobranca/retorno.h"
+#include "retorno/cadastro_retorno.h"
 #include "retorno/conversoes.h"
 #include "retorno/despacho.h"
 #include "retorno/sql_retorno.h"
@@ -68,12 +69,11 @@ struct Conta {
 };
 
 std::optional<Conta> lerConta(Conexao& c, double sequencial) {
-    Consulta q(c,
-               "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.CODIGO_EMPRESA, CC.NUMERO_CONTA, A.CODIGO_BANCO,"
-               " CC.LAYOUT_RETORNO, COALESCE(CC.UTILIZA_COBREBEMX, 0) AS UTILIZA_COBREBEMX, CC.TIPO_REMESSA"
-               "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
-               "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
-               "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)");
+    Consulta q(c, "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.CODIGO_EMPRESA, CC.NUMERO_CONTA, A.CODIGO_BANCO,"
+                  " CC.LAYOUT_RETORNO, COALESCE(CC.UTILIZA_COBREBEMX, 0) AS UTILIZA_COBREBEMX"
+                  "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
+                  "\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
+                  "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)");
     q.bind("CONTA", sqlNumero(sequencial)).exec();
     if (!q.next()) return std::nullopt;
     Conta r;
@@ -83,7 +83,7 @@ std::optional<Conta> lerConta(Conexao& c, double sequencial) {
     r.banco = q.numero("CODIGO_BANCO");
     r.layoutRetorno = q.valor("LAYOUT_RETORNO").isNull() ? -1 : q.numero("LAYOUT_RETORNO");
     r.utilizaCobreBemX = q.numero("UTILIZA_COBREBEMX");
-    r.tipoRemessa = aparar(q.texto("TIPO_REMESSA"));
+    r.tipoRemessa = retorno::TipoRemessaConta(c, qint64(r.sequencial));
     return r;
 }
 
@@ -94,15 +94,14 @@ struct Retorno {
 std::optional<Retorno> lerRetorno(Conexao& c, double sequencial) {
     Consulta q(c,
                "SELECT R.SEQUENCIAL_RETORNO, R.CODIGO_EMPRESA, R.CODIGO_BANCO, R.SEQUENCIAL_CONTA_CORRENTE,"
-               " R.EXCLUIDO,"
-               "\n (SELECT MAX(COALESCE(L.PROCESSADO, 0)) FROM NORVA_FIN.LOG_RETORNO L"
-               "\n   WHERE L.SEQUENCIAL_RETORNO = R.SEQUENCIAL_RETORNO) AS PROCESSADO"
+               " R.EXCLUIDO"
                "\nFROM NORVA_FIN.RETORNO R WHERE R.SEQUENCIAL_RETORNO = CAST(:RETORNO AS BIGINT)");
     q.bind("RETORNO", sqlNumero(sequencial)).exec();
     if (!q.next()) return std::nullopt;
-    return Retorno{q.numero("SEQUENCIAL_RETORNO"), q.numero("CODIGO_EMPRESA"),
-                   q.numero("CODIGO_BANCO"),       q.numero("SEQUENCIAL_CONTA_CORRENTE"),
-                   q.numero("EXCLUIDO"),           q.numero("PROCESSADO")};
+    return Retorno{
+        q.numero("SEQUENCIAL_RETORNO"), q.numero("CODIGO_EMPRESA"),
+        q.numero("CODIGO_BANCO"),       q.numero("SEQUENCIAL_CONTA_CORRENTE"),
+        q.numero("EXCLUIDO"),           retorno::RetornoProcessado(c, qint64(sequencial)) ? 1.0 : 0.0};
 }
 
 // A new register row for the account, keyed from the sequence, as the register window inserts one.

@@ -344,10 +344,7 @@ int ProcessamentoRetorno::contarLinhas() {
 }
 
 bool ProcessamentoRetorno::jaProcessado() {
-    Consulta q(c_, "SELECT COALESCE(MAX(PROCESSADO), 0) AS PROCESSADO FROM NORVA_FIN.LOG_RETORNO"
-                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
-    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
-    return q.next() && q.numero("PROCESSADO") != 0;
+    return retorno::RetornoProcessado(c_, qint64(retorno_.SEQUENCIAL_RETORNO));
 }
 
 // Runs of returns that share titles take them in one order (their keys), so that overlapping runs wait

@@ -3,6 +3,7 @@
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
+#include "session/opcional.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,15 +11,6 @@
 namespace cobranca::processamento {
 
 namespace {
-
-QVariant opcional(const std::optional<qint64>& o) {
-    return o ? QVariant(qlonglong(*o)) : Consulta::nulo(QMetaType::LongLong);
-}
-
-std::optional<qint64> inteiro(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    return qint64(v.toDouble());
-}
 
 // The session's date format is DD/MM/YYYY; like the host's conversion, two-digit years and single-digit
 // days and months are taken too.
@@ -65,10 +57,10 @@ std::optional<BorderoDados> Q_BorderoDados(Conexao& c, qint64 bordero) {
     if (!q.next()) return std::nullopt;
     BorderoDados b;
     b.SEQUENCIAL_BORDERO = qint64(q.numero("SEQUENCIAL_BORDERO"));
-    b.CODIGO_FACTORING = inteiro(q.valor("CODIGO_FACTORING"));
+    b.CODIGO_FACTORING = inteiroOpcional(q.valor("CODIGO_FACTORING"));
     b.RAZAO_SOCIAL = q.texto("RAZAO_SOCIAL");
-    b.CODIGO_EMPRESA = inteiro(q.valor("CODIGO_EMPRESA"));
-    b.CODIGO_BANCO = inteiro(q.valor("CODIGO_BANCO"));
+    b.CODIGO_EMPRESA = inteiroOpcional(q.valor("CODIGO_EMPRESA"));
+    b.CODIGO_BANCO = inteiroOpcional(q.valor("CODIGO_BANCO"));
     b.NOME = q.texto("NOME");
     return b;
 }
@@ -79,7 +71,9 @@ qint64 BuscaTipoBaixaContaRetorno(Conexao& c, std::optional<qint64> carteira, st
                       c.dialeto().tabelaDeRotina("NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
                                                  ":CONTA, :TITULO, :CARTEIRA") +
                       " R" + c.dialeto().primeiraLinha());
-    q.bind("CONTA", opcional(conta)).bind("TITULO", qlonglong(titulo)).bind("CARTEIRA", opcional(carteira));
+    q.bind("CONTA", parametroOpcional(conta))
+        .bind("TITULO", qlonglong(titulo))
+        .bind("CARTEIRA", parametroOpcional(carteira));
     q.exec();
     if (!q.next()) return 0;
     return qint64(q.numero("CODIGO_TIPO_BAIXA"));
@@ -92,7 +86,7 @@ qint64 BuscaTipoBaixaFactoring(Conexao& c, qint64 factoring, std::optional<qint6
                       c.dialeto().primeiraLinha() +
                       "), P.TIPO_BAIXA_DESCONTO_DUPLICATA) AS TIPO_BAIXA"
                       " FROM NORVA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :EMPRESA");
-    q.bind("FACTORING", qlonglong(factoring)).bind("EMPRESA", opcional(empresa)).exec();
+    q.bind("FACTORING", qlonglong(factoring)).bind("EMPRESA", parametroOpcional(empresa)).exec();
     if (!q.next()) return 0;
     return qint64(q.numero("TIPO_BAIXA"));
 }
@@ -102,47 +96,6 @@ int TipoBaixaRecebimentoFatura(Conexao& c, qint64 tipo) {
                   " WHERE CODIGO_TIPO_BAIXA = :TIPO AND TIPO = 'N'");
     q.bind("TIPO", qlonglong(tipo)).exec();
     return q.next() ? 1 : 0;
-}
-
-qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco) {
-    Consulta q(c, "SELECT " +
-                      c.dialeto().rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-                      "(:BANCO, :INSTRUCAO, 'RET') AS INSTRUCAO");
-    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
-    if (!q.next()) return -1;
-    return qint64(q.numero("INSTRUCAO"));
-}
-
-InstrucaoRetornada BuscaInstrucaoBancoComComplemento(Conexao& c, std::optional<qint64> ocorrencia,
-                                                     qint64 banco) {
-    Consulta q(c, "SELECT X.INSTRUCAO, (SELECT IC.TIPO_COMPLEMENTO FROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
-                  " WHERE IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO) AS TIPO_COMPLEMENTO FROM (SELECT " +
-                      c.dialeto().rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-                      "(:BANCO, :INSTRUCAO, 'RET') AS INSTRUCAO) X");
-    q.bind("BANCO", qlonglong(banco)).bind("INSTRUCAO", opcional(ocorrencia)).exec();
-    InstrucaoRetornada r;
-    if (!q.next()) return r;
-    r.codigo = qint64(q.numero("INSTRUCAO"));
-    r.TIPO_COMPLEMENTO = q.texto("TIPO_COMPLEMENTO").trimmed();
-    return r;
-}
-
-qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
-                              std::optional<qint64> tipoCobranca2) {
-    Consulta q(c,
-               "SELECT COALESCE(RETORNA_TIT_CARTEIRA_COBRANCA, 0) AS RETORNA, TIPO_COBRANCA1, TIPO_COBRANCA2"
-               " FROM NORVA_FIN.INSTRUCAO_BANCO WHERE CODIGO_INSTRUCAO_COBRANCA = :COD"
-               " ORDER BY ID_INSTRUCAO_BANCO" +
-                   c.dialeto().primeiraLinha());
-    q.bind("COD", qlonglong(instrucao)).exec();
-    if (!q.next()) return 0;
-    const qint64 retorna = qint64(q.numero("RETORNA"));
-    if (retorna != 1) return retorna;
-    const std::optional<qint64> t1 = inteiro(q.valor("TIPO_COBRANCA1"));
-    const std::optional<qint64> t2 = inteiro(q.valor("TIPO_COBRANCA2"));
-    if (t1 && *t1 != tipoCobranca1.value_or(0)) return 0;
-    if (t2 && *t2 != tipoCobranca2.value_or(0)) return 0;
-    return 1;
 }
 
 void validarComplemento(qint64 instrucao, const QString& tipo, const QString& complemento) {
@@ -182,32 +135,6 @@ void AtualizaDataInstrucaoTitulo(Conexao& c, qint64 titulo, qint64 instrucao) {
     q.bind("TITULO", qlonglong(titulo)).bind("INSTRUCAO", qlonglong(instrucao)).exec();
 }
 
-QString BuscaTipoRemessaConta(Conexao& c, qint64 sequencialContaCorrente, const QString& numeroConta,
-                              int empresa, int banco) {
-    qint64 conta = sequencialContaCorrente;
-    if (conta <= 0) {
-        Consulta q(c, "SELECT C.SEQUENCIAL_CONTA_CORRENTE FROM NORVA_FIN.CONTA_CORRENTE C"
-                      " JOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"
-                      " WHERE C.NUMERO_CONTA = :NUMERO_CONTA"
-                      " AND (C.CODIGO_EMPRESA = :EMPRESA OR :TODAS_EMPRESAS = 1)"
-                      " AND (A.CODIGO_BANCO = :BANCO OR :TODOS_BANCOS = 1)"
-                      " ORDER BY C.SEQUENCIAL_CONTA_CORRENTE" +
-                          c.dialeto().primeiraLinha());
-        q.bind("NUMERO_CONTA", numeroConta)
-            .bind("EMPRESA", empresa)
-            .bind("TODAS_EMPRESAS", empresa == 0 ? 1 : 0)
-            .bind("BANCO", banco)
-            .bind("TODOS_BANCOS", banco == 0 ? 1 : 0)
-            .exec();
-        if (!q.next()) return {};
-        conta = qint64(q.numero("SEQUENCIAL_CONTA_CORRENTE"));
-    }
-    Consulta q(c, "SELECT TIPO_REMESSA FROM NORVA_FIN.CONTA_CORRENTE"
-                  " WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE");
-    q.bind("SEQUENCIAL_CONTA_CORRENTE", qlonglong(conta)).exec();
-    return q.next() ? q.texto("TIPO_REMESSA").trimmed() : QString();
-}
-
 ParametrosEmpresa qryParametros(Conexao& c, int empresa) {
     Consulta q(c, "SELECT TIPO_DESCONTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA, INSTRUCAO_ABATIMENTO_COBRANCA"
                   " FROM NORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA");
@@ -216,7 +143,7 @@ ParametrosEmpresa qryParametros(Conexao& c, int empresa) {
     if (!q.next()) return p;
     p.TIPO_DESCONTO_COBRANCA = q.texto("TIPO_DESCONTO_COBRANCA");
     p.TIPO_ACRESCIMO_COBRANCA = q.texto("TIPO_ACRESCIMO_COBRANCA");
-    p.INSTRUCAO_ABATIMENTO_COBRANCA = inteiro(q.valor("INSTRUCAO_ABATIMENTO_COBRANCA"));
+    p.INSTRUCAO_ABATIMENTO_COBRANCA = inteiroOpcional(q.valor("INSTRUCAO_ABATIMENTO_COBRANCA"));
     return p;
 }
 

@@ -3,6 +3,8 @@
 // processing connection, so inside the run's transaction it sees what the run already wrote, and
 // (read committed) what other connections committed.
 #include "processamento/processamento_linha.h"
+#include "retorno/cadastro_retorno.h"
+#include "retorno/instrucao_banco.h"
 
 #include <QDate>
 #include <QString>
@@ -46,18 +48,11 @@ qint64 BuscaTipoBaixaFactoring(Conexao& c, qint64 factoring, std::optional<qint6
 // 1 when the settlement type records an invoice receipt (TIPO 'N').
 int TipoBaixaRecebimentoFatura(Conexao& c, qint64 tipo);
 
-// The host's internal instruction for a bank occurrence: 0 when unmapped, -1 when the lookup gives no row.
-qint64 BuscaInstrucaoBanco(Conexao& c, std::optional<qint64> ocorrencia, qint64 banco);
-// The same, with the complement type of that instruction (what Q_ValidaInstrucao reads), in one lookup.
-struct InstrucaoRetornada {
-    qint64 codigo = -1;
-    QString TIPO_COMPLEMENTO;
-};
-InstrucaoRetornada BuscaInstrucaoBancoComComplemento(Conexao& c, std::optional<qint64> ocorrencia,
-                                                     qint64 banco);
-// The returned-from-portfolio mark an instruction sets, checked against the line's charging types.
-qint64 RetornaTitCartCobranca(Conexao& c, qint64 instrucao, std::optional<qint64> tipoCobranca1,
-                              std::optional<qint64> tipoCobranca2);
+// What a bank occurrence means for the host, asked as the import frame asks it.
+using retorno::BuscaInstrucaoBanco;
+using retorno::BuscaInstrucaoBancoComComplemento;
+using retorno::InstrucaoRetornada;
+using retorno::RetornaTitCartCobranca;
 
 // Q_ValidaInstrucao: the complement must convert to the instruction's complement type (D a date
 // DD/MM/AAAA, N a number); a missing complement counts as "-". Throws Erro when it does not.
@@ -69,10 +64,7 @@ void validarComplemento(qint64 instrucao, const QString& tipoComplemento, const 
 bool ExisteInstrucaoTitulo(Conexao& c, qint64 instrucao, qint64 titulo);
 void AtualizaDataInstrucaoTitulo(Conexao& c, qint64 titulo, qint64 instrucao);
 
-// TIPO_REMESSA of the return's account: the register row's key, or, without one, the account with that
-// number of the company (any company for 0) at the bank (any bank for 0). Empty without an account.
-QString BuscaTipoRemessaConta(Conexao& c, qint64 sequencialContaCorrente, const QString& numeroConta,
-                              int empresa, int banco);
+using retorno::BuscaTipoRemessaConta;
 
 // qryParametros for a company; empty rules without a row.
 ParametrosEmpresa qryParametros(Conexao& c, int empresa);

@@ -2,6 +2,7 @@
 #include "retorno/arquivo_retorno_detalhe.h"
 
 #include "retorno/conversoes.h"
+#include "retorno/instrucao_banco.h"
 #include "retorno/sql_retorno.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
@@ -90,26 +91,11 @@ bool TF_ArquivoRetornoDetalhe::NomeArquivoPadraoBanco(const QString& NomeArquivo
 }
 
 int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBanco(double InstrucaoRecebida, double Banco) {
-    const Dialeto& d = conexao_.dialeto();
-    Consulta q(conexao_, "SELECT " + d.rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-                             "(CAST(:Banco AS BIGINT), CAST(:Instrucao AS BIGINT), 'RET') AS INSTRUCAO");
-    q.bind("Banco", sqlNumero(Banco)).bind("Instrucao", sqlNumero(InstrucaoRecebida)).exec();
-    if (!q.next()) return -1;
-    return int(q.numero("INSTRUCAO"));
+    return int(retorno::BuscaInstrucaoBanco(conexao_, qint64(InstrucaoRecebida), qint64(Banco)));
 }
 
 int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) {
-    if (InstrucaoRecebida <= 0 || Banco <= 0) return 0;
-    Consulta q(conexao_, "SELECT COALESCE(IB.LIQUIDA_TITULO, 0) AS LIQUIDA"
-                         "\nFROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
-                         "\nJOIN NORVA_FIN.INSTRUCAO_BANCO IB"
-                         "\n  ON IB.CODIGO_INSTRUCAO_COBRANCA = IC.CODIGO_INSTRUCAO_COBRANCA"
-                         "\nWHERE COALESCE(IC.GERA_REMESSA, 0) = 0"
-                         "\n  AND IB.CODIGO_BANCO = CAST(:Banco AS BIGINT)"
-                         "\n  AND IB.CODIGO_INSTRUCAO = CAST(:Instrucao AS BIGINT)" +
-                             conexao_.dialeto().primeiraLinha());
-    q.bind("Banco", sqlNumero(Banco)).bind("Instrucao", sqlNumero(InstrucaoRecebida)).exec();
-    return q.next() ? int(q.numero("LIQUIDA")) : 0;
+    return retorno::BuscaInstrucaoBancoLiquida(conexao_, qint64(InstrucaoRecebida), qint64(Banco));
 }
 
 int TF_ArquivoRetornoDetalhe::RetornadoCartCobranca(double ASequencial) {
@@ -122,19 +108,8 @@ int TF_ArquivoRetornoDetalhe::RetornadoCartCobranca(double ASequencial) {
 
 int TF_ArquivoRetornoDetalhe::RetornaTitCartCobranca(double ACod, double ATipoCobranca1,
                                                      double ATipoCobranca2) {
-    Consulta q(conexao_, "SELECT COALESCE(RETORNA_TIT_CARTEIRA_COBRANCA, 0) AS RETORNA, TIPO_COBRANCA1,"
-                         " TIPO_COBRANCA2"
-                         "\nFROM NORVA_FIN.INSTRUCAO_BANCO"
-                         "\nWHERE CODIGO_INSTRUCAO_COBRANCA = CAST(:COD AS BIGINT)" +
-                             conexao_.dialeto().primeiraLinha());
-    q.bind("COD", sqlNumero(ACod)).exec();
-    if (!q.next()) return 0;
-    const int retorna = int(q.numero("RETORNA"));
-    if (retorna != 1) return retorna;
-    const QVariant t1 = q.valor("TIPO_COBRANCA1"), t2 = q.valor("TIPO_COBRANCA2");
-    if (!t1.isNull() && t1.toDouble() != ATipoCobranca1) return 0;
-    if (!t2.isNull() && t2.toDouble() != ATipoCobranca2) return 0;
-    return 1;
+    return int(retorno::RetornaTitCartCobranca(conexao_, qint64(ACod), qint64(ATipoCobranca1),
+                                               qint64(ATipoCobranca2)));
 }
 
 QString TF_ArquivoRetornoDetalhe::BuscaRetornoCobrancaConta(double codigo_banco, double conta,

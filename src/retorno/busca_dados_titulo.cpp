@@ -3,6 +3,7 @@
 #include "retorno/arquivo_retorno_detalhe.h"
 
 #include "retorno/conversoes.h"
+#include "retorno/instrucao_banco.h"
 #include "retorno/sql_retorno.h"
 #include "retorno/valor_recebimento.h"
 #include "session/conexao.h"
@@ -56,15 +57,6 @@ QString sqlTitulo(const Dialeto& d) {
            "\nLEFT JOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)"
            "\nLEFT JOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
            "\nWHERE T.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS BIGINT)";
-}
-
-// BuscaInstrucaoBanco and the description of the instruction it gives.
-QString sqlInstrucao(const Dialeto& d) {
-    return "SELECT X.INSTRUCAO, (SELECT IC.DESCRICAO FROM NORVA_FIN.INSTRUCAO_COBRANCA IC"
-           "\n   WHERE IC.CODIGO_INSTRUCAO_COBRANCA = X.INSTRUCAO) AS DESCRICAO"
-           "\nFROM (SELECT COALESCE(" +
-           d.rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-           "(CAST(:Banco AS BIGINT), CAST(:Instrucao AS BIGINT), 'RET'), 0) AS INSTRUCAO) X";
 }
 
 // The account alone, for a key no title has.
@@ -136,17 +128,12 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     // 4. What the occurrence means for the host: the internal instruction and its description, in one
     //    statement.
     const double ocorrencia = ds.numero("CODIGO_OCORRENCIA");
-    int instrucao = 0;
-    {
-        Consulta q(conexao_, sqlInstrucao(conexao_.dialeto()));
-        q.bind("Banco", sqlNumero(registro.CODIGO_BANCO)).bind("Instrucao", sqlNumero(ocorrencia)).exec();
-        if (q.next()) {
-            instrucao = int(q.numero("INSTRUCAO"));
-            if (SetarDadosOcorrencia) ds.setCampo("DESCRICAO_OCORRENCIA", q.valor("DESCRICAO"));
-        } else {
-            instrucao = -1;
-        }
-    }
+    const retorno::InstrucaoRetornada retornada =
+        retorno::BuscaInstrucaoRetornada(conexao_, qint64(ocorrencia), qint64(registro.CODIGO_BANCO));
+    const int instrucao = int(retornada.codigo);
+    if (retornada.codigo >= 0 && SetarDadosOcorrencia)
+        ds.setCampo("DESCRICAO_OCORRENCIA",
+                    retornada.DESCRICAO.isNull() ? QVariant() : QVariant(retornada.DESCRICAO));
 
     const QString chaveTitulo = numeroComoTexto(TituloReceber);
     // 5. Neither title nor account.

@@ -5,6 +5,7 @@
 #include "components/impressao_grid.h"
 #include "components/num_edit.h"
 #include "components/pesquisa_global_nv.h"
+#include "retorno/cadastro_retorno.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/utilitarios.h"
@@ -412,7 +413,7 @@ bool TF_ArquivoRetorno::ValidacaoRetornoExcluir() {
         dialogs().mensagem(QStringLiteral("ATENÇÃO: Esse Retoro já esta Excluído/Ignorado!"), alerta);
         throw Abort();
     }
-    if (Main_CDS.numero("PROCESSADO") > 0) {
+    if (retorno::RetornoProcessado(c_, Main_CDS.inteiro("SEQUENCIAL_RETORNO"))) {
         dialogs().mensagem(QStringLiteral("ATENÇÃO: Não é possível excluir um retorno já processado!"),
                            alerta);
         throw Abort();
@@ -450,7 +451,7 @@ void TF_ArquivoRetorno::B_ExcluiClick() {
     if (!Main_CDS.ativo() || Main_CDS.linhaAtual() < 0) return;
     if (dialogs().mensagem(QStringLiteral("Deseja excluir registro?"), confirmacao) != BotaoSim) return;
     // Main_CDSBeforeDelete.
-    if (Main_CDS.numero("PROCESSADO") > 0) {
+    if (retorno::RetornoProcessado(c_, Main_CDS.inteiro("SEQUENCIAL_RETORNO"))) {
         dialogs().mensagem(
             QStringLiteral("ATENÇÃO: Este retorno já foi processado e não poderá ser excluido!"), alerta);
         throw Abort();

@@ -131,7 +131,9 @@ private:
 
     void montar();
     ClientDataset& reg() const;
+    // Whether the return is processed, asked of the database on load and after each processing run.
     bool retornoProcessado() const;
+    void lerProcessado();
     bool retornoExcluido() const;
     void sincronizarFrame();
     void abrirErros();
@@ -149,6 +151,8 @@ private:
     void habilitarConta(bool habilitada);
     // Runs a user action unless a file is being read or lines are processed.
     void acao(void (TF_ArquivoRetornoDetalheJanela::*f)());
+    // The audit row of a line whose title ("Tit.") or account ("CC") key was changed by hand.
+    void auditarTrocaDeChave(const QString& chave, qint64 antiga, qint64 nova);
 
     std::unique_ptr<Progresso> progresso_;
     // A file being read or lines being processed: the import and the processing let the window handle
@@ -157,6 +161,7 @@ private:
     bool ocupado_ = false;
     QVariantList instantaneo_;
     bool mostrada_ = false;
+    bool processado_ = false;
 };
 
 } // namespace cobranca
