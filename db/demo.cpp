@@ -167,10 +167,8 @@ const Conta kContas[] = {
     {19, 16, 2, "229016", "8", "Cruzeiro do Sul Cobrança", 4466916, "000004466916", "", "", "", 0, 0, "SM",
      "P", "", ""},
 };
-// Accounts that issue titles (the movement account does not), taking them in turn. The order decides
-// which titles fall to each account: Caixa's keeps some without a bank number, the boleto service's
-// first open titles carry no receipt.
-const int kContasCobranca[] = {1, 2, 3, 17, 18, 19, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+// Accounts that issue titles (the movement account does not), taking them in turn.
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
 // The kind of bill as each bank codes it: Caixa by number, Sicredi by letter, the others "DM".
 QString especieBoleto(int banco) {

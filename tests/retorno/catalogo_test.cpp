@@ -60,8 +60,9 @@ TEST(CatalogoLeitores, LeitoresConstruidosSaoCompletos) {
         const DescritorLeitor& d = *leitorCnab400(QLatin1String(e.exportacao));
         EXPECT_EQ(d.bancoNome, e.bancoNome);
         EXPECT_EQ(d.tiposDetalhe, QString::fromUtf16(e.tiposDetalhe));
-        // The generic CNAB 240 reader names the bank of the return being imported.
-        EXPECT_EQ(d.designacaoNome.isEmpty(), d.bancoNome == 0) << e.exportacao;
+        // The generic CNAB 240 reader names the bank of the return being imported (a reader that takes
+        // its bank from the register row has its own wording).
+        EXPECT_EQ(d.designacaoNome.isEmpty(), d.bancoNome == 0 && !d.bancoDoRegistro) << e.exportacao;
         EXPECT_FALSE(d.layoutsLidos.empty()) << e.exportacao;
         // A CNAB 240 reader's fields are those of its segments T and U.
         DescritorLeitor campos = d;
