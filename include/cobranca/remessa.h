@@ -132,7 +132,13 @@ private:
     X(pine)                                                                                                  \
     X(rendimento)                                                                                            \
     X(rendimento_v2)                                                                                         \
-    X(intercap)
+    X(intercap)                                                                                              \
+    X(kobold)                                                                                                \
+    X(zfac)                                                                                                  \
+    X(trend_bank)                                                                                            \
+    X(sifra_opiniao)                                                                                         \
+    X(factoring_na)                                                                                          \
+    X(creditpartners)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

@@ -30,6 +30,10 @@ inline constexpr Traducao kAceite(kAceites, u"N");
 // The kind of title as most layouts code it: "01" for "DM", "02" for "NP", "99" for any other.
 inline constexpr Par kEspeciesDmNp[] = {{u"DM", u"01"}, {u"NP", u"02"}};
 inline constexpr Traducao kEspecieDmNp(kEspeciesDmNp, u"99");
+// A number at the bank that is no number yet ("", "." or "0") goes as twelve zeros.
+inline constexpr Par kSemNossoNumero[] = {
+    {u"", u"000000000000"}, {u".", u"000000000000"}, {u"0", u"000000000000"}};
+inline constexpr Traducao kNossoNumero = Traducao::ouOProprio(kSemNossoNumero);
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 

@@ -52,7 +52,19 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     ds.setCampo("CODIGO_EMPRESA_BANCO", QVariant());
     ds.setCampo("SEU_NUMERO", l.seuNumero);
     ds.setCampo("NOSSO_NUMERO", l.nossoNumero);
-    double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
+    double titulo = 0;
+    switch (d.titulo) {
+    case DescritorLeitor::Titulo::Localizador:
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
+        break;
+    case DescritorLeitor::Titulo::Chave:
+        titulo = l.chaveTitulo;
+        break;
+    case DescritorLeitor::Titulo::Factoring:
+        titulo = f.LocalizaTituloFactoring(d.bancoTitulo, numero(l.identificadorFactoring));
+        if (titulo == 0) titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, 0, l.nossoNumero, 0);
+        break;
+    }
     if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
         ds.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
         titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumeroAlternativo, 0);
@@ -71,7 +83,7 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     ds.setCampo("CODIGO_OCORRENCIA", l.ocorrencia);
     ds.setCampo("DATA_MOVIMENTO", data(l.movimento));
     if (d.copiaDataOperacao) ds.setCampo("DATA_OPERACAO", data(l.movimento));
-    if (d.tem(Coluna::VALOR_DESPESA)) ds.setCampo("VALOR_DESPESA", l.despesa);
+    if (d.tem(Coluna::VALOR_DESPESA) || d.despesaZero) ds.setCampo("VALOR_DESPESA", l.despesa);
     if (d.tem(Coluna::VALOR_DESCONTO)) ds.setCampo("VALOR_DESCONTO", l.desconto);
     ds.setCampo("VALOR_PAGO", valorPago(d, l));
     ds.setCampo("DATA_CREDITO", data(resolverDataCredito(d, l, estado, caucionada)));
