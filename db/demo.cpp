@@ -134,9 +134,15 @@ const Conta kContas[] = {
      "P", "", ""},
     {13, 12, 2, "633013", "5", "Rendimento Cobrança", 0, "06330001300012", "", "", "", 0, 0, "SM", "P", "",
      ""},
+    {14, 3, 1, "54321", "0", "Kobold Factoring", 1234567, "01234567", "ex_importa_retorno_cobranca_kobold",
+     "", "", 0, 0, "SM", "P", "", ""},
+    {15, 1, 1, "77001", "5", "Credit Partners Factoring", 770015, "",
+     "ex_importa_retorno_cobranca_creditpartners", "", "", 0, 0, "SM", "P", "", ""},
 };
+// Factoring accounts write their own layout on their bank's agency.
+const std::pair<int, const char*> kEscritoresDeConta[] = {{14, "kobold"}, {15, "creditpartners"}};
 // Accounts that issue titles (the movement account does not).
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
 
 struct Carteira {
     int codigo, banco;
@@ -158,8 +164,9 @@ const Carteira kCarteiras[] = {
     {12, 633, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3},  {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
-                            {7, 7, 7}, {8, 9, 1}, {9, 10, 9}, {10, 11, 10}, {11, 12, 11}, {12, 13, 12}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},   {4, 4, 4},  {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},   {9, 10, 9}, {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 3}, {14, 15, 1}};
 
 struct Instrucao {
     int codigo;
@@ -331,6 +338,13 @@ void bancos(Conexao& c) {
                  {"NOME_EMPRESA_MAE", kEmpresas[0].razao},
                  {"ULTIMA_REMESSA", 0},
                  {"ULTIMO_NOSSO_NUMERO", 0}});
+    }
+    for (const auto& [conta, escritor] : kEscritoresDeConta) {
+        Consulta q(c, "UPDATE NORVA_FIN.CONTA_CORRENTE SET REMESSA_COBRANCA_ELETRONICA = :escritor"
+                      " WHERE SEQUENCIAL_CONTA_CORRENTE = :conta");
+        q.bind("escritor", QStringLiteral("ex_gera_remessa_cobranca_") + escritor)
+            .bind("conta", conta)
+            .exec();
     }
     for (const Carteira& k : kCarteiras)
         inserir(c, "NORVA_FIN.CARTEIRA",
