@@ -72,16 +72,24 @@ DescritorLeitor layoutFactoringNa() {
 }
 
 // The company's control field (account key 38–47, title key 48–62) comes back as the remittance wrote
-// it: the account is found by its key, so that the lines do not all need their account set by hand.
+// it: the account is found by its key, so that the lines do not all need their account set by hand, and
+// the title key joins the nosso número when the company's identifier finds no title.
 DescritorLeitor layoutCreditpartners() {
     DescritorLeitor d;
     d.campos = {
-        {24, 29, V::Numero, C::CODIGO_EMPRESA_BANCO}, {38, 62, V::Texto, C::SEU_NUMERO},
-        {38, 47, V::Numero, C::ChaveConta},           {63, 79, V::Texto, C::NOSSO_NUMERO},
-        {109, 110, V::Numero, C::CODIGO_OCORRENCIA},  {111, 116, V::Data, C::DATA_MOVIMENTO},
-        {117, 126, V::Texto, C::NUMERO_TITULO},       {189, 197, V::Texto, C::IDENTIFICADOR_TITULO_BANCO},
-        {241, 253, V::Dinheiro, C::VALOR_DESCONTO},   {254, 266, V::Dinheiro, C::VALOR_PAGO},
-        {296, 301, V::Data, C::DATA_CREDITO},         {395, 400, V::Numero, C::LINHA},
+        {24, 29, V::Numero, C::CODIGO_EMPRESA_BANCO},
+        {38, 62, V::Texto, C::SEU_NUMERO},
+        {38, 47, V::Numero, C::ChaveConta},
+        {48, 62, V::Numero, C::ChaveTitulo},
+        {63, 79, V::Texto, C::NOSSO_NUMERO},
+        {109, 110, V::Numero, C::CODIGO_OCORRENCIA},
+        {111, 116, V::Data, C::DATA_MOVIMENTO},
+        {117, 126, V::Texto, C::NUMERO_TITULO},
+        {189, 197, V::Texto, C::IDENTIFICADOR_TITULO_BANCO},
+        {241, 253, V::Dinheiro, C::VALOR_DESCONTO},
+        {254, 266, V::Dinheiro, C::VALOR_PAGO},
+        {296, 301, V::Data, C::DATA_CREDITO},
+        {395, 400, V::Numero, C::LINHA},
     };
     d.titulo = DescritorLeitor::Titulo::Factoring;
     d.regraCredito = RegraCredito::Campo;

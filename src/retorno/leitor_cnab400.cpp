@@ -58,11 +58,13 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
         titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
         break;
     case DescritorLeitor::Titulo::Chave:
-        titulo = l.chaveTitulo;
+        // Only the key itself is searched: a key that names no title stages the line as not found
+        // instead of a row that points at nothing (and that a database with its keys checked refuses).
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, QString(), 0);
         break;
     case DescritorLeitor::Titulo::Factoring:
         titulo = f.LocalizaTituloFactoring(d.bancoTitulo, numero(l.identificadorFactoring));
-        if (titulo == 0) titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, 0, l.nossoNumero, 0);
+        if (titulo == 0) titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, l.chaveTitulo, l.nossoNumero, 0);
         break;
     }
     if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {

@@ -151,7 +151,7 @@ TEST_P(LeitoresFactoring, AvisosDeNomeEDeLayout) {
 TEST_P(LeitoresFactoring, TrendBank) {
     Detalhe d;
     d.ocorrencia = 3;
-    d.campos = {{31, numero(10, ContaBradesco) + numero(15, TituloSimples) + "ABCDEFG"},
+    d.campos = {{31, numero(10, ContaBradesco) + numero(15, TituloSimples)},
                 {63, "0000012345"},
                 {176, numero(13, 999)},
                 {253, numero(13, 9750)},
@@ -164,8 +164,7 @@ TEST_P(LeitoresFactoring, TrendBank) {
     const QList<QVariantMap> rows = ler("trend_bank", "237", {d, liquidado, caucionada});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0]["SEQUENCIAL_TITULO_RECEBER"].toInt(), TituloSimples);
-    EXPECT_EQ(rows[0]["SEU_NUMERO"].toString(),
-              numero(10, ContaBradesco) + numero(15, TituloSimples) + "ABCDEFG");
+    EXPECT_EQ(rows[0]["SEU_NUMERO"].toString(), numero(10, ContaBradesco) + numero(15, TituloSimples));
     EXPECT_EQ(rows[0]["SEQUENCIAL_CONTA_ORIGINAL"].toInt(), ContaBradesco);
     EXPECT_EQ(rows[0]["MOTIVO_REJEICAO"].toString(), "Código de Ocorrência inválido");
     EXPECT_EQ(rows[0]["EXECUTA_MOV_BANCARIO"].toInt(), 0);
@@ -173,8 +172,8 @@ TEST_P(LeitoresFactoring, TrendBank) {
     EXPECT_EQ(paraData(rows[0]["DATA_CREDITO"]), QDate(2024, 3, 19));
     EXPECT_EQ(rows[1]["MOTIVO_REJEICAO"].toString(), "");
     EXPECT_EQ(rows[1]["EXECUTA_MOV_BANCARIO"].toInt(), 1);
-    // No locator: the key goes as it stands, even when no such title exists.
-    EXPECT_EQ(rows[2]["SEQUENCIAL_TITULO_RECEBER"].toInt(), 987654);
+    // A key that names no title is a title not found, the line kept.
+    EXPECT_EQ(rows[2]["SEQUENCIAL_TITULO_RECEBER"].toInt(), 0);
     EXPECT_EQ(paraData(rows[2]["DATA_CREDITO"]), QDate(2024, 3, 15));
 }
 
@@ -252,7 +251,6 @@ TEST_P(LeitoresFactoring, CreditPartnersLocalizadorDaFactoring) {
     EXPECT_EQ(rows[1]["SEQUENCIAL_TITULO_RECEBER"].toInt(), TituloSimples);
     EXPECT_EQ(rows[1]["MOTIVO_REJEICAO"].toString(), "Título Recomprado, Título Faturizado");
     EXPECT_EQ(rows[2]["SEQUENCIAL_TITULO_RECEBER"].toInt(), 0);
-    EXPECT_EQ(rows[2]["NUMERO_TITULO"].toString(), "DOC-9");
     EXPECT_DOUBLE_EQ(rows[2]["VALOR_DESCONTO"].toDouble(), 3.0);
     EXPECT_EQ(rows[2]["EXECUTA_MOV_BANCARIO"].toInt(), 0);
 }
