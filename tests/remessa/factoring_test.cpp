@@ -238,18 +238,7 @@ TEST_F(Factoring, RecusaDeLayoutComONomeDaFactoring) {
         {"zfac", "a Factoring ZFAC"},
         {"trend_bank", "o Banco TrendBank"},
     };
-    for (const auto& c : casos)
-        for (int item : {0, 2}) {
-            SCOPED_TRACE(std::string(c.escritor) + " item " + std::to_string(item));
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(c.escritor);
-            const QString nome = QString::fromUtf8(c.nome);
-            EXPECT_EQ(mensagens(),
-                      QStringList{item == 0 ? "Layout \"CNAB240\" não disponível para " + nome + "."
-                                            : "Layout não disponível para " + nome + "."});
-            EXPECT_EQ(bytes(), QByteArray());
-        }
+    for (const auto& c : casos) verificarRecusaDeLayout(c.escritor, c.nome);
 }
 
 } // namespace

@@ -244,18 +244,7 @@ TEST_F(Faturizacao, RecusaDeLayout) {
         // The wording the catalogue gives this writer, kept as the users know it.
         {"creditpartners", "o Banco Industrial do Brasil"},
     };
-    for (const auto& c : casos)
-        for (int item : {0, 2}) {
-            SCOPED_TRACE(std::string(c.escritor) + " item " + std::to_string(item));
-            roteiro->exibidas.clear();
-            job.layout = item;
-            executar(c.escritor);
-            const QString nome = QString::fromUtf8(c.nome);
-            EXPECT_EQ(mensagens(),
-                      QStringList{item == 0 ? "Layout \"CNAB240\" não disponível para " + nome + "."
-                                            : "Layout não disponível para " + nome + "."});
-            EXPECT_EQ(bytes(), QByteArray());
-        }
+    for (const auto& c : casos) verificarRecusaDeLayout(c.escritor, c.nome);
 }
 
 } // namespace
