@@ -166,9 +166,15 @@ const Conta kContas[] = {
     {18, 15, 1, "637015", "7", "Sofisa Cobrança", 0, "06370001500015", "", "", "", 0, 0, "SM", "P", "", ""},
     {19, 16, 2, "229016", "8", "Cruzeiro do Sul Cobrança", 4466916, "000004466916", "", "", "", 0, 0, "SM",
      "P", "", ""},
+    // Factorings write their own layout on their bank's agency.
+    {20, 3, 1, "54321", "0", "Kobold Factoring", 1234567, "01234567", "ex_importa_retorno_cobranca_kobold",
+     "", "", 0, 0, "SM", "P", "", "", "ex_gera_remessa_cobranca_kobold"},
+    {21, 1, 1, "77001", "5", "Credit Partners Factoring", 770015, "",
+     "ex_importa_retorno_cobranca_creditpartners", "", "", 0, 0, "SM", "P", "", "",
+     "ex_gera_remessa_cobranca_creditpartners"},
 };
 // Accounts that issue titles (the movement account does not), taking them in turn.
-const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+const int kContasCobranca[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
 // The kind of bill as each bank codes it: Caixa by number, Sicredi by letter, the others "DM".
 QString especieBoleto(int banco) {
@@ -201,9 +207,10 @@ const Carteira kCarteiras[] = {
     {16, 229, "Cobrança Simples", "9", "9", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1},   {2, 2, 2},    {3, 3, 3},   {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
-                            {7, 7, 7},   {8, 9, 1},    {9, 10, 9},  {10, 11, 10}, {11, 12, 11}, {12, 13, 12},
-                            {13, 14, 9}, {14, 15, 13}, {15, 16, 2}, {16, 17, 14}, {17, 18, 15}, {18, 19, 16}};
+const int kEspecies[][3] = {{1, 1, 1},    {2, 2, 2},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},
+                            {6, 6, 6},    {7, 7, 7},    {8, 9, 1},    {9, 10, 9},   {10, 11, 10},
+                            {11, 12, 11}, {12, 13, 12}, {13, 14, 9},  {14, 15, 13}, {15, 16, 2},
+                            {16, 17, 14}, {17, 18, 15}, {18, 19, 16}, {19, 20, 3},  {20, 21, 1}};
 
 struct Instrucao {
     int codigo;
@@ -618,8 +625,10 @@ struct Gerador {
             const double valor = entre(5000, 500000) / 100.0;
             const bool desconto = i % 3 == 0;
             const bool juros = i % 2 == 0;
-            // Three in ten still have no bank number (".").
-            const bool comNumero = i % 10 >= 3;
+            // Three in ten still have no bank number ("."), shifted by the round of the rotation so that
+            // every account gets titles with and without one whatever the number of accounts.
+            const int volta = (i - 1) / int(std::size(kContasCobranca));
+            const bool comNumero = (i + volta) % 10 >= 3;
             const QString numeroTitulo = QStringLiteral("%1/%2").arg(100000 + i).arg(i % 4 + 1);
             inserir(c, "NORVA_FIN.TITULO_RECEBER",
                     {{"SEQUENCIAL_TITULO_RECEBER", i},

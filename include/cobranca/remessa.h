@@ -159,7 +159,13 @@ private:
     X(sofisav3_sacador)                                                                                      \
     X(sofisav4_sacador)                                                                                      \
     X(cruzeirodosul)                                                                                         \
-    X(prosper)
+    X(prosper)                                                                                               \
+    X(kobold)                                                                                                \
+    X(zfac)                                                                                                  \
+    X(trend_bank)                                                                                            \
+    X(sifra_opiniao)                                                                                         \
+    X(factoring_na)                                                                                          \
+    X(creditpartners)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

@@ -16,10 +16,6 @@ namespace {
 
 enum Memo { kIdentificacao = 0, kEnderecoAvalista = 1 };
 
-// A number at the bank that is no number yet goes as zeros.
-constexpr Par kSemNossoNumero[] = {{u"", u"000000000000"}, {u".", u"000000000000"}, {u"0", u"000000000000"}};
-constexpr Traducao kNossoNumero = Traducao::ouOProprio(kSemNossoNumero);
-
 bool semPercentualMulta(Contexto& c) {
     return c.numero("PORCENTAGEM_MULTA_CHAR") <= 0;
 }

@@ -37,6 +37,10 @@ inline constexpr Traducao kEspecieDmNp(kEspeciesDmNp, u"99");
 // blanks) followed by the bank's own from 27 on.
 std::vector<Campo> cabecalhoCobranca(std::initializer_list<Campo> resto);
 
+// A number at the bank that is no number yet ("", "." or "0") goes as twelve zeros.
+inline constexpr Par kSemNossoNumero[] = {
+    {u"", u"000000000000"}, {u".", u"000000000000"}, {u"0", u"000000000000"}};
+inline constexpr Traducao kNossoNumero = Traducao::ouOProprio(kSemNossoNumero);
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 

@@ -26,6 +26,8 @@ const char* colunaGravada(Coluna c) {
         return "NUMERO_TITULO";
     case Coluna::VALOR_ENCARGOS:
         return "VALOR_ENCARGOS";
+    case Coluna::IDENTIFICADOR_TITULO_BANCO:
+        return "IDENTIFICADOR_TITULO_BANCO";
     default:
         return nullptr;
     }
@@ -154,6 +156,7 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
         l.carteira = v.numero;
         break;
     default: {
+        if (c == Coluna::IDENTIFICADOR_TITULO_BANCO) l.identificadorFactoring = v.texto;
         const char* nome = colunaGravada(c);
         for (auto& [coluna, valor] : l.outras)
             if (coluna == nome) {
@@ -194,7 +197,8 @@ Faixa DescritorLeitor::faixa(Coluna c) const {
 
 QString DescritorLeitor::mensagemNome() const {
     return QStringLiteral("Nome do arquivo fora do padrão para ") + designacaoNome +
-           QStringLiteral("\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
+           QStringLiteral("\rVerifique os prefixos e extensões de retorno, cadastrados no Banco") +
+           (avisoNomeCitaConta ? QStringLiteral(" ou na Conta.") : QStringLiteral("."));
 }
 
 QString DescritorLeitor::mensagemLayout() const {
@@ -246,6 +250,12 @@ std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDe
     case RegraCredito::MovimentoNaLiquidacao:
         if (l.ocorrencia >= 6 && l.ocorrencia <= 8) return l.movimento;
         return std::nullopt;
+    case RegraCredito::MovimentoSeZerado: {
+        QString texto =
+            cobrancaCaucionada == 1 || l.textoCredito == u"000000" ? l.textoMovimento : l.textoCredito;
+        if (texto.isEmpty() && !e.dataCabecalho.isEmpty()) texto = e.dataCabecalho;
+        return dataDDMMAA(texto, anoAtual);
+    }
     }
     return std::nullopt;
 }

@@ -77,7 +77,21 @@ double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, co
         if (const double t = tituloPelaChaveENumero(f, chave, l.seuNumero)) return t;
         chave = 0;
     }
-    double titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumero, seqConta);
+    double titulo = 0;
+    switch (d.titulo) {
+    case DescritorLeitor::Titulo::Localizador:
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumero, seqConta);
+        break;
+    case DescritorLeitor::Titulo::Chave:
+        // Only the key itself is searched: a key that names no title stages the line as not found
+        // instead of a row that points at nothing (and that a database with its keys checked refuses).
+        titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, QString(), seqConta);
+        break;
+    case DescritorLeitor::Titulo::Factoring:
+        titulo = f.LocalizaTituloFactoring(d.bancoTitulo, numero(l.identificadorFactoring));
+        if (titulo == 0) titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumero, seqConta);
+        break;
+    }
     if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
         if (!d.mantemNossoNumero) f.cdsRetorno.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
         titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumeroAlternativo, seqConta);
@@ -114,7 +128,7 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
         ds.setCampo("DATA_OPERACAO", !l.movimento && d.dataOperacaoZeroSemMovimento
                                          ? QVariant(QDate(1899, 12, 30))
                                          : data(l.movimento));
-    if (d.tem(Coluna::VALOR_DESPESA)) ds.setCampo("VALOR_DESPESA", l.despesa);
+    if (d.tem(Coluna::VALOR_DESPESA) || d.despesaZero) ds.setCampo("VALOR_DESPESA", l.despesa);
     if (d.tem(Coluna::VALOR_DESCONTO)) ds.setCampo("VALOR_DESCONTO", l.desconto);
     ds.setCampo("VALOR_PAGO", valorPago(d, l));
     ds.setCampo("DATA_CREDITO", data(resolverDataCredito(d, l, estado, caucionada)));

@@ -73,6 +73,9 @@ enum class Coluna {
     NOSSO_NUMERO_CORRESPONDENTE,
     NUMERO_TITULO,
     VALOR_ENCARGOS,
+    // A factoring company's own title identifier: staged as IDENTIFICADOR_TITULO_BANCO, and its number
+    // locates the title when the reader locates by it.
+    IDENTIFICADOR_TITULO_BANCO,
 };
 
 // One entry of a layout's field map. Two money entries on one column add up.
@@ -95,6 +98,9 @@ enum class RegraCredito {
     Movimento,
     // The movement date on a settling occurrence (06, 07, 08) only; no credit date on any other.
     MovimentoNaLiquidacao,
+    // The credit field; "000000" there or a caucionada account takes the occurrence date; a blank one
+    // the header date.
+    MovimentoSeZerado,
 };
 
 enum class RegraPago {
@@ -157,6 +163,13 @@ struct DescritorLeitor {
     bool chaveConfereNumeroTitulo = false;
     // A title found by the second place of the bank's number keeps the first place staged (Sicredi).
     bool mantemNossoNumero = false;
+    // How the title is found: the title locator, the title key itself (the layout carries the title's own
+    // key), or the factoring company's identifier first and then the nosso número alone.
+    enum class Titulo { Localizador, Chave, Factoring };
+    Titulo titulo = Titulo::Localizador;
+    bool despesaZero = false; // VALOR_DESPESA is 0 on every row (the layout reports no fees)
+    // The name warning also sends the user to the prefixes registered on the account.
+    bool avisoNomeCitaConta = false;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;
@@ -175,7 +188,7 @@ struct EstadoLeitura {
 
 // A detail line's values, as the line gives them.
 struct LinhaDetalhe {
-    QString seuNumero, nossoNumero, nossoNumeroAlternativo, identificacao;
+    QString seuNumero, nossoNumero, nossoNumeroAlternativo, identificacao, identificadorFactoring;
     double chaveTitulo = 0, chaveConta = 0, numeroConta = 0;
     double ocorrencia = 0, despesa = 0, desconto = 0, pago = 0, linha = 0;
     std::optional<double> tipoCobranca1, tipoCobranca2, carteira;

@@ -209,6 +209,20 @@ protected:
         }
     }
 
+    // Items 0 and 2 are refused with the writer's wording ("a Factoring NA") and leave the file empty.
+    void verificarRecusaDeLayout(const char* escritor, const char* nome) {
+        for (int item : {0, 2}) {
+            SCOPED_TRACE(std::string(escritor) + " item " + std::to_string(item));
+            roteiro->exibidas.clear();
+            job.layout = item;
+            executar(escritor);
+            const QString n = QString::fromUtf8(nome);
+            EXPECT_EQ(mensagens(), QStringList{item == 0 ? "Layout \"CNAB240\" não disponível para " + n + "."
+                                                         : "Layout não disponível para " + n + "."});
+            EXPECT_EQ(bytes(), QByteArray());
+        }
+    }
+
     QTemporaryDir pasta;
     cobranca::TrabalhoRemessaMemoria job;
     std::shared_ptr<cobranca::DialogsRoteiro> roteiro;

@@ -124,6 +124,32 @@ const LeitorCaso kCasos[] = {
      {254, 266},
      {395, 400}},
     bradesco("ex_importa_retorno_cobranca_prosper", "638", {63, 74}),
+    {"ex_importa_retorno_cobranca_kobold",
+     "341",
+     "1",
+     {139, 148},
+     {31, 40},
+     {41, 55},
+     {63, 72},
+     {109, 110},
+     {111, 116},
+     {253, 265},
+     {395, 400}},
+    // Trend Bank reads its seu número from 31–62; the staging column holds 25 characters, which is what
+    // the remittance writes there (the keys), the rest blank.
+    {"ex_importa_retorno_cobranca_trend_bank",
+     "237",
+     "1",
+     {31, 55},
+     {31, 40},
+     {41, 55},
+     {63, 72},
+     {109, 110},
+     {111, 116},
+     {253, 265},
+     {395, 400}},
+    bradesco("ex_importa_retorno_cobranca_factoring_na", "237", {63, 79}),
+    bradesco("ex_importa_retorno_cobranca_creditpartners", "237", {63, 79}),
 };
 
 QString digitos(qint64 v, Posicoes p) {

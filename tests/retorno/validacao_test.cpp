@@ -96,8 +96,10 @@ TEST_P(ValidacaoRetorno, TodoLeitorLeTodoArquivo) {
                 EXPECT_TRUE(dialogos->exibidas[0].texto.startsWith("Arquivo não é um retorno "));
                 EXPECT_TRUE(linhasGravadas().isEmpty());
             }
-            // The banks' amounts and dates read as such.
-            for (const QVariantMap& r : linhasGravadas())
+            // The banks' amounts and dates read as such (Kobold's own layout only borrows Itaú's file
+            // names: an Itaú file has other fields where Kobold reads its dates).
+            const bool proprio = d.exportacao == u"ex_importa_retorno_cobranca_kobold";
+            for (const QVariantMap& r : proprio ? QList<QVariantMap>() : linhasGravadas())
                 EXPECT_FALSE(r["OBS_IMPORTACAO"].toString().contains(u"inválid"))
                     << caminho.toStdString() << " " << d.exportacao.toStdString() << " "
                     << r["OBS_IMPORTACAO"].toString().toStdString();
