@@ -45,6 +45,8 @@ std::vector<Campo> juntarCampos(std::initializer_list<std::vector<Campo>> grupos
 
 // The guarantor record goes out when the bill shows a guarantor (IMPRIME_SACADOR_AVALISTA 1).
 bool imprimeAvalista(Contexto& c);
+// A title without a fine percentage (PORCENTAGEM_MULTA not above 0).
+bool semPercentualMulta(Contexto& c);
 // The invoice record goes out when the title has an outgoing invoice (NOTA_SAIDA not null).
 bool temNotaSaida(Contexto& c);
 
