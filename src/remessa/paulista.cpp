@@ -14,10 +14,10 @@ namespace cobranca::remessa {
 namespace {
 
 // Scratch slots of a row: the five message lines written, then whether the title has a message.
-constexpr int kLinhasMensagem = 5;
-constexpr int kTemMensagem = kLinhasMensagem;
+constexpr size_t kLinhasMensagem = 5;
+constexpr size_t kTemMensagem = kLinhasMensagem;
 // The message routine fills eight slots; those after the fifth are never written.
-constexpr int kSlots = 8;
+constexpr size_t kVagas = 8;
 
 // The company's control number in 21 characters: characters 3–10 (the account key's last eight) and
 // 13–25 (the title key's last thirteen) of SEU_NUMERO.
@@ -42,20 +42,20 @@ void prepararMensagem(Contexto& c) {
         return;
     }
     if (!mensagem) return;
-    QString slots[kSlots];
+    QString vagas[kVagas];
     QStringList pecas;
     for (QStringView linha : QStringView(*mensagem).split(u'\n')) {
         QString l = linha.toString();
         l.replace(u'\r', u'*').replace(u'\n', u'*').replace(QStringLiteral("**"), QStringLiteral("*"));
         SeparaPorCaractere(u'*', l, pecas);
         for (const QString& p : pecas)
-            for (QString& s : slots)
+            for (QString& s : vagas)
                 if (s.isEmpty()) {
                     s = p;
                     break;
                 }
     }
-    for (int i = 0; i < kLinhasMensagem; ++i) c.rascunho[size_t(i)] = slots[i];
+    for (size_t i = 0; i < kLinhasMensagem; ++i) c.rascunho[i] = vagas[i];
     c.rascunho[kTemMensagem] = QStringLiteral("1");
 }
 
