@@ -160,8 +160,8 @@ TEST_P(LeitoresBanestesBic, PaulistaControleCompactoEDataDeOperacao) {
     EXPECT_EQ(paraData(rows[1]["DATA_OPERACAO"]), QDate(1899, 12, 30));
 }
 
-// Voiter reads its reasons two characters at a time (occurrence 03, and "99" under any), and pays the fees
-// back into the paid value.
+// Voiter reads its reasons two characters at a time, for occurrence 03 only, and pays the fees back into
+// the paid value.
 TEST_P(LeitoresBanestesBic, VoiterParesEDespesas) {
     const struct {
         int ocorrencia;
@@ -170,7 +170,8 @@ TEST_P(LeitoresBanestesBic, VoiterParesEDespesas) {
     } casos[] = {
         {3, "5561", u"CEP irregular, Data de vencimento inválida"},
         {3, "5500", u"CEP irregular, "},
-        {6, "5599", u"OUTROS"},
+        {3, "71", u"Instrução inválida"},
+        {6, "5561", u""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codigos);
