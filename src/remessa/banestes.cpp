@@ -140,11 +140,10 @@ const Registro& trailer() {
 } // namespace
 
 const Variante& varianteBanestes(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("banestes"), [](Leiaute& l, Variante&) {
-        l.cabecalho = {{&cabecalho()}};
-        l.porLinha = {{&detalhe()}, {&detalheAvalista(), detalheDoAvalista}};
-        l.trailer = {{&trailer()}};
-    });
+    return varianteUnica(nome, QStringLiteral("banestes"), cabecalho(), detalhe(), trailer(),
+                         [](Leiaute& l, Variante&) {
+                             l.porLinha.push_back({&detalheAvalista(), detalheDoAvalista});
+                         });
 }
 
 } // namespace cobranca::remessa

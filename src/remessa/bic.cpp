@@ -133,11 +133,8 @@ const Registro& trailer() {
 } // namespace
 
 const Variante& varianteBic(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("bic"), [](Leiaute& l, Variante&) {
-        l.cabecalho = {{&cabecalho()}};
-        l.porLinha = {{&detalhe()}, {&complementar()}};
-        l.trailer = {{&trailer()}};
-    });
+    return varianteUnica(nome, QStringLiteral("bic"), cabecalho(), detalhe(), trailer(),
+                         [](Leiaute& l, Variante&) { l.porLinha.push_back({&complementar()}); });
 }
 
 } // namespace cobranca::remessa

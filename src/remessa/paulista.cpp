@@ -163,12 +163,12 @@ const Registro& trailer() {
 } // namespace
 
 const Variante& variantePaulista(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("paulista"), [](Leiaute& l, Variante& v) {
-        l.cabecalho = {{&cabecalho()}};
-        l.porLinha = {{&detalhe()}, {&mensagem(), temMensagem}};
-        l.trailer = {{&trailer()}, {.acao = avisarFalhasObservacao}};
-        v.prepararLinha = prepararMensagem;
-    });
+    return varianteUnica(nome, QStringLiteral("paulista"), cabecalho(), detalhe(), trailer(),
+                         [](Leiaute& l, Variante& v) {
+                             l.porLinha.push_back({&mensagem(), temMensagem});
+                             l.trailer.push_back({.acao = avisarFalhasObservacao});
+                             v.prepararLinha = prepararMensagem;
+                         });
 }
 
 } // namespace cobranca::remessa

@@ -114,12 +114,8 @@ const Registro& trailer() {
 } // namespace
 
 const Variante& varianteRural(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("rural"), [](Leiaute& l, Variante& v) {
-        l.cabecalho = {{&cabecalho()}};
-        l.porLinha = {{&detalhe()}};
-        l.trailer = {{&trailer()}};
-        v.preparar = lerEmpresaEBanco;
-    });
+    return varianteUnica(nome, QStringLiteral("rural"), cabecalho(), detalhe(), trailer(),
+                         [](Leiaute&, Variante& v) { v.preparar = lerEmpresaEBanco; });
 }
 
 } // namespace cobranca::remessa

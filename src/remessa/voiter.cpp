@@ -78,11 +78,8 @@ const Registro& trailer() {
 } // namespace
 
 const Variante& varianteVoiter(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("voiter"), [](Leiaute& l, Variante&) {
-        l.cabecalho = {{&cabecalho()}};
-        l.porLinha = {{&detalhe()}};
-        l.trailer = {{&trailer()}};
-    });
+    return varianteUnica(nome, QStringLiteral("voiter"), cabecalho(), detalhe(), trailer(),
+                         [](Leiaute&, Variante&) {});
 }
 
 } // namespace cobranca::remessa
