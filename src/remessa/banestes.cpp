@@ -132,15 +132,10 @@ const Registro& detalheAvalista() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(Z(6, contador()));
-    return r;
-}
-
 } // namespace
 
 const Variante& varianteBanestes(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("banestes"), cabecalho(), detalhe(), trailer(),
+    return varianteUnica(nome, QStringLiteral("banestes"), cabecalho(), detalhe(), trailer9Contador(),
                          [](Leiaute& l, Variante&) {
                              l.porLinha.push_back({&detalheAvalista(), detalheDoAvalista});
                          });

@@ -125,15 +125,10 @@ const Registro& complementar() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(Z(6, contador()));
-    return r;
-}
-
 } // namespace
 
 const Variante& varianteBic(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("bic"), cabecalho(), detalhe(), trailer(),
+    return varianteUnica(nome, QStringLiteral("bic"), cabecalho(), detalhe(), trailer9Contador(),
                          [](Leiaute& l, Variante&) { l.porLinha.push_back({&complementar()}); });
 }
 

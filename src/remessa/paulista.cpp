@@ -155,15 +155,10 @@ const Registro& mensagem() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(Z(6, contador()));
-    return r;
-}
-
 } // namespace
 
 const Variante& variantePaulista(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("paulista"), cabecalho(), detalhe(), trailer(),
+    return varianteUnica(nome, QStringLiteral("paulista"), cabecalho(), detalhe(), trailer9Contador(),
                          [](Leiaute& l, Variante& v) {
                              l.porLinha.push_back({&mensagem(), temMensagem});
                              l.trailer.push_back({.acao = avisarFalhasObservacao});

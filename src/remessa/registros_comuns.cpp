@@ -39,6 +39,16 @@ Registro trailer9(Regra numero) {
     return Registro{QStringLiteral("trailer"), 400, {{1, 1, u"9"}, {2, 394, espacos}, {395, 400, numero}}};
 }
 
+const Registro& trailer9Contador() {
+    static const Registro r = trailer9(Z(6, contador()));
+    return r;
+}
+
+const Registro& trailer9TotalLinhas() {
+    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
+    return r;
+}
+
 bool foraDaCarteira6(Contexto& c) {
     return c.texto("CARTEIRA_IMPRESSAO") != u"6";
 }

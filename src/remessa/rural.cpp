@@ -106,15 +106,10 @@ const Registro& detalhe() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
-    return r;
-}
-
 } // namespace
 
 const Variante& varianteRural(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("rural"), cabecalho(), detalhe(), trailer(),
+    return varianteUnica(nome, QStringLiteral("rural"), cabecalho(), detalhe(), trailer9TotalLinhas(),
                          [](Leiaute&, Variante& v) { v.preparar = lerEmpresaEBanco; });
 }
 

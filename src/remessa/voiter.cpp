@@ -70,15 +70,10 @@ const Registro& detalhe() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
-    return r;
-}
-
 } // namespace
 
 const Variante& varianteVoiter(const QString& nome) {
-    return varianteUnica(nome, QStringLiteral("voiter"), cabecalho(), detalhe(), trailer(),
+    return varianteUnica(nome, QStringLiteral("voiter"), cabecalho(), detalhe(), trailer9TotalLinhas(),
                          [](Leiaute&, Variante&) {});
 }
 
