@@ -67,6 +67,7 @@ const remessa::Variante& escolherEscritor(const std::vector<Linha>& linhas, cons
     struct Tentativa {
         const remessa::Variante* v;
         int problemas;
+        int confirmados;
         QString assinatura;
     };
     std::vector<Tentativa> tentativas;
@@ -76,16 +77,18 @@ const remessa::Variante& escolherEscritor(const std::vector<Linha>& linhas, cons
         Inspecao i;
         i.tabela = v->nome;
         inspecionarRemessa(i, *l, amostra);
-        tentativas.push_back({v, i.totalProblemas(), assinatura(i)});
+        tentativas.push_back({v, i.totalProblemas(), confirmacoes(*l, amostra), assinatura(i)});
     }
     if (tentativas.empty())
         throw Erro(QStringLiteral("Nenhum escritor escreve o leiaute %1.").arg(f.leiaute));
-    std::stable_sort(tentativas.begin(), tentativas.end(),
-                     [](const Tentativa& a, const Tentativa& b) { return a.problemas < b.problemas; });
+    std::stable_sort(tentativas.begin(), tentativas.end(), [](const Tentativa& a, const Tentativa& b) {
+        return a.problemas != b.problemas ? a.problemas < b.problemas : a.confirmados > b.confirmados;
+    });
     QStringList empatados;
     bool mesmaLeitura = true;
     for (const Tentativa& t : tentativas) {
-        if (t.problemas != tentativas.front().problemas) break;
+        if (t.problemas != tentativas.front().problemas || t.confirmados != tentativas.front().confirmados)
+            break;
         empatados.append(t.v->nome);
         mesmaLeitura = mesmaLeitura && t.assinatura == tentativas.front().assinatura;
     }
@@ -139,6 +142,13 @@ Inspecao inspecionar(const QByteArray& conteudo, const Escolha& escolha) {
     const std::vector<Linha> linhas = cortarLinhas(conteudo);
     if (linhas.empty()) throw Erro(QStringLiteral("O arquivo está vazio."));
     const Forma f = formaDo(linhas.front().texto);
+    const qsizetype comprimento = linhas.front().texto.size();
+    if (comprimento != 240 && comprimento != 400 && comprimento != 444 && escolha.escritor.isEmpty() &&
+        escolha.leitor.isEmpty())
+        throw Erro(
+            QStringLiteral("O primeiro registro tem %1 caracteres: não é CNAB 400, 444 nem 240. Informe "
+                           "--escritor NOME ou --leitor NOME.")
+                .arg(comprimento));
     Inspecao i;
     i.leiaute = f.leiaute;
     i.banco = f.banco;

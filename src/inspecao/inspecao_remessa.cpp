@@ -32,7 +32,6 @@ std::vector<const remessa::Variante*> variantesDeRemessa() {
 namespace {
 
 enum Papel { Cabecalho, Detalhe, Trailer };
-const QString kPapeis[] = {QStringLiteral("cabeçalho"), QStringLiteral("detalhe"), QStringLiteral("trailer")};
 
 // One record the layout may write on a line: a record alone, or a record and its tail.
 struct Candidato {
@@ -212,6 +211,17 @@ void verificarTotal(RegistroLido& r, const Campo& f, const CampoLido& c, const T
 
 } // namespace
 
+int confirmacoes(const remessa::Leiaute& l, const std::vector<Linha>& linhas) {
+    const std::vector<Candidato> todos = candidatos(l);
+    int total = 0;
+    for (const Linha& linha : linhas) {
+        int melhor = 0;
+        for (const Candidato& c : todos) melhor = std::max(melhor, pontuar(c, linha.texto));
+        total += melhor;
+    }
+    return total;
+}
+
 void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vector<Linha>& linhas) {
     const std::vector<Candidato> todos = candidatos(l);
     Totais totais;
@@ -249,8 +259,8 @@ void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vecto
         if (k == 0 && melhor->papel != Cabecalho)
             apontar(r, QStringLiteral("o arquivo não começa por um cabeçalho (\"%1\").").arg(r.tipo));
         else if (melhor->papel < papelAnterior)
-            apontar(r, QStringLiteral("\"%1\" fora de ordem: vem depois de \"%2\" (%3).")
-                           .arg(r.tipo, nomeAnterior, kPapeis[papelAnterior]));
+            apontar(r, QStringLiteral("\"%1\" fora de ordem: vem depois do registro \"%2\".")
+                           .arg(r.tipo, nomeAnterior));
         if (k + 1 == linhas.size() && melhor->papel != Trailer)
             apontar(r, QStringLiteral("o arquivo não termina por um trailer (\"%1\").").arg(r.tipo));
         papelAnterior = std::max<int>(papelAnterior, melhor->papel);

@@ -89,9 +89,15 @@ QString nomeColuna(Coluna c) {
     return QStringLiteral("?");
 }
 
+bool soLocalizador(Coluna c) {
+    return c == Coluna::ChaveTitulo || c == Coluna::ChaveConta || c == Coluna::NumeroConta ||
+           c == Coluna::Identificacao || c == Coluna::NossoNumeroAlternativo;
+}
+
 void lerCampos(RegistroLido& r, const std::vector<Campo>& campos) {
     for (const Campo& f : campos) {
         const QString nome = nomeColuna(f.coluna);
+        const bool vazio = bytesEm(r.texto, f.de, f.ate).trimmed().isEmpty();
         Natureza n = Natureza::Texto;
         FormatoData formato = FormatoData::DDMMAA;
         switch (f.conversao) {
@@ -99,11 +105,13 @@ void lerCampos(RegistroLido& r, const std::vector<Campo>& campos) {
             break;
         case Conversao::Numero:
         case Conversao::NumeroExato:
-            // The reader takes a blank number as 0.
-            if (!bytesEm(r.texto, f.de, f.ate).trimmed().isEmpty()) n = Natureza::Numero;
+            // The reader takes a blank number as 0; the fields that only feed the locators may hold a
+            // document number ("100004/1") the locators then do not find by.
+            if (!vazio && !soLocalizador(f.coluna)) n = Natureza::Numero;
             break;
         case Conversao::Dinheiro:
-            n = Natureza::Valor;
+            // A blank amount is none (0,00) to the reader.
+            if (!vazio) n = Natureza::Valor;
             break;
         case Conversao::Data:
             n = Natureza::Data;

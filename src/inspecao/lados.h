@@ -18,6 +18,9 @@ const remessa::Variante* varianteDeRemessa(QStringView nome);
 std::vector<const remessa::Variante*> variantesDeRemessa();
 // The records of the file read with the layout a writer writes for one item.
 void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vector<Linha>& linhas);
+// How many of the layout's fixed texts (literals, a bank's name) the lines carry: of two layouts that read
+// a file equally well, the one that confirms more of it is the closer.
+int confirmacoes(const remessa::Leiaute& l, const std::vector<Linha>& linhas);
 
 // A built reader by export name, with or without its prefix; null when there is none.
 const retorno::DescritorLeitor* leitorDeRetorno(QStringView nome);
