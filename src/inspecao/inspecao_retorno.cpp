@@ -205,9 +205,10 @@ void inspecionarCnab400(Inspecao& i, const DescritorLeitor& d, const std::vector
         } else {
             r.tipo = QStringLiteral("tipo %1 (o leitor não o lê)").arg(tipo);
         }
+        // Like every field that only locates, the file's account is read as a number or as none.
         if (d.contaDoArquivo && d.contaDoArquivo->registro == tipo)
             r.campos.push_back(lerCampo(r, d.contaDoArquivo->numero.de, d.contaDoArquivo->numero.ate,
-                                        QStringLiteral("NUMERO_CONTA do arquivo"), Natureza::Numero));
+                                        QStringLiteral("NUMERO_CONTA do arquivo"), Natureza::Texto));
         if (k + 1 == linhas.size() && tipo != u'9')
             apontar(r, QStringLiteral("o arquivo não termina por um trailer (\"%1\").").arg(r.tipo));
         try {
