@@ -8,6 +8,7 @@
 #include "session/erros.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cobranca::inspecao {
 
@@ -23,7 +24,12 @@ struct Forma {
     QString banco;
 };
 
-Forma formaDo(const QString& cabecalho) {
+// The header's length tells CNAB 240 from CNAB 400; a 444 file keeps a 400-character header and trailer
+// around its 444-character details.
+Forma formaDo(const std::vector<Linha>& linhas) {
+    const QString& cabecalho = linhas.front().texto;
+    const bool cnab444 = std::any_of(linhas.begin(), linhas.begin() + std::min<size_t>(linhas.size(), 3),
+                                     [](const Linha& l) { return l.texto.size() == 444; });
     Forma f;
     if (cabecalho.size() == 240) {
         f.leiaute = QStringLiteral("CNAB 240");
@@ -34,8 +40,8 @@ Forma formaDo(const QString& cabecalho) {
         f.banco = bytesEm(cabecalho, 1, 3);
         return f;
     }
-    f.leiaute = cabecalho.size() == 444 ? QStringLiteral("CNAB 444") : QStringLiteral("CNAB 400");
-    f.item = cabecalho.size() == 444 ? LayoutCnab444 : LayoutCnab400;
+    f.leiaute = cnab444 ? QStringLiteral("CNAB 444") : QStringLiteral("CNAB 400");
+    f.item = cnab444 ? LayoutCnab444 : LayoutCnab400;
     const QString operacao = bytesEm(cabecalho, 2, 9);
     if (operacao == u"1REMESSA") f.sentido = QStringLiteral("remessa");
     if (operacao == u"2RETORNO") f.sentido = QStringLiteral("retorno");
@@ -141,7 +147,7 @@ const retorno::DescritorLeitor& escolherLeitor(const Forma& f) {
 Inspecao inspecionar(const QByteArray& conteudo, const Escolha& escolha) {
     const std::vector<Linha> linhas = cortarLinhas(conteudo);
     if (linhas.empty()) throw Erro(QStringLiteral("O arquivo está vazio."));
-    const Forma f = formaDo(linhas.front().texto);
+    const Forma f = formaDo(linhas);
     const qsizetype comprimento = linhas.front().texto.size();
     if (comprimento != 240 && comprimento != 400 && comprimento != 444 && escolha.escritor.isEmpty() &&
         escolha.leitor.isEmpty())
@@ -171,11 +177,21 @@ Inspecao inspecionar(const QByteArray& conteudo, const Escolha& escolha) {
         } else {
             v = &escolherEscritor(linhas, f);
         }
-        const remessa::Leiaute* l = v->leiautePara(f.item);
-        if (!l) throw Erro(v->recusa(f.item));
         i.tabela = v->nome;
-        inspecionarRemessa(i, *l, linhas);
-        return i;
+        // The item the file's shape says first; a writer that writes the same shape at another item (a
+        // CNAB 240 writer asked for item 1) is read with that item's layout when it fits better.
+        std::optional<Inspecao> melhor;
+        for (int item : {f.item, int(LayoutCnab240Febraban), int(LayoutCnab400), int(LayoutCnab444),
+                         int(LayoutCnab240Autbank)}) {
+            const remessa::Leiaute* l = v->leiautePara(item);
+            if (!l) continue;
+            Inspecao tentativa = i;
+            inspecionarRemessa(tentativa, *l, linhas);
+            if (!melhor || tentativa.totalProblemas() < melhor->totalProblemas())
+                melhor = std::move(tentativa);
+        }
+        if (!melhor) throw Erro(v->recusa(f.item));
+        return *melhor;
     }
     const retorno::DescritorLeitor* d = nullptr;
     if (!escolha.leitor.isEmpty()) {

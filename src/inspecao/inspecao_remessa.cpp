@@ -91,6 +91,7 @@ bool confere(const Campo& f, QStringView bruto) {
 }
 
 // How well a line carries a candidate's literals; a wrong record type (position 1) rules it out.
+constexpr int kForaDeQuestao = -1000;
 int pontuar(const Candidato& c, const QString& linha) {
     int pontos = linha.size() == c.comprimento() ? 1 : 0;
     for (const Campo* f : c.campos()) {
@@ -98,7 +99,7 @@ int pontuar(const Candidato& c, const QString& linha) {
         if (confere(*f, bytesEm(linha, f->de, f->ate)))
             pontos += 2;
         else if (f->de == 1)
-            return -1000;
+            return kForaDeQuestao;
         else
             pontos -= 3;
     }
@@ -209,6 +210,11 @@ void verificarTotal(RegistroLido& r, const Campo& f, const CampoLido& c, const T
                        .arg(faixa(f.de, f.ate), c.valor, comoValor(QString::number(t.centavos))));
 }
 
+bool temAcaoNoTrailer(const remessa::Leiaute& l) {
+    return std::any_of(l.trailer.begin(), l.trailer.end(),
+                       [](const remessa::Passo& p) { return p.acao != nullptr; });
+}
+
 } // namespace
 
 int confirmacoes(const remessa::Leiaute& l, const std::vector<Linha>& linhas) {
@@ -232,7 +238,7 @@ void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vecto
         r.numero = int(k + 1);
         r.texto = linhas[k].texto;
         const Candidato* melhor = nullptr;
-        int pontos = -1;
+        int pontos = kForaDeQuestao;
         for (const Candidato& c : todos)
             if (const int p = pontuar(c, r.texto); p > pontos) {
                 pontos = p;
@@ -243,6 +249,14 @@ void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vecto
                            ? QStringLiteral("termina sem fim de linha (CR LF).")
                            : QStringLiteral("fim de linha %1 em vez de CR LF.")
                                  .arg(linhas[k].fim == "\n" ? QStringLiteral("LF") : QStringLiteral("CR")));
+        // Text a trailer step writes after the trailer's line end (spaces, in some banks' own programs).
+        if (!melhor && k + 1 == linhas.size() && k > 0 && linhas[k].fim.isEmpty() && temAcaoNoTrailer(l) &&
+            std::all_of(r.texto.begin(), r.texto.end(), [](QChar c) { return c == u' '; })) {
+            r.tipo = QStringLiteral("brancos após o trailer");
+            r.problemas.clear();
+            i.registros.push_back(std::move(r));
+            continue;
+        }
         if (!melhor) {
             r.tipo = QStringLiteral("desconhecido");
             apontar(r, QStringLiteral("tipo de registro %1 (posição 1) não está no leiaute %2.")

@@ -8,6 +8,7 @@
 #include "support/banco_teste.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,15 +34,19 @@ protected:
         anteriores = remessa::instalarServicosRemessa(remessa::servicosDaConexao(*con));
     }
     void TearDown() override { remessa::instalarServicosRemessa(anteriores); }
-    // The account's open titles (none: an empty result) written by `escritor` (the account's own when empty) at its layout item.
-    QByteArray remessa(int conta, const QString& escritor = {}) {
+    // The account's open titles (none: an empty result) written by `escritor` (the account's own when
+    // empty) at `item` (the account's own when -2). The titles are put in a remittance once per account.
+    QByteArray remessa(int conta, const QString& escritor = {}, int item = -2) {
         const db::ContaRemessa k = db::lerContaRemessa(*con, conta);
-        int linhas = 0;
-        const qint64 r = db::prepararRemessa(*con, k, &linhas);
-        if (linhas == 0) return {}; // no open title: nothing a bank would be sent
+        if (!remessas.contains(conta)) {
+            int linhas = 0;
+            const qint64 r = db::prepararRemessa(*con, k, &linhas);
+            remessas.insert(conta, linhas == 0 ? 0 : r);
+        }
+        if (remessas.value(conta) == 0) return {}; // no open title: nothing a bank would be sent
         Janela janela;
-        janela.layout = k.layout;
-        janela.dados.abrir(*con, k.banco, r);
+        janela.layout = item == -2 ? k.layout : item;
+        janela.dados.abrir(*con, k.banco, remessas.value(conta));
         janela.arquivo = pasta.filePath(QStringLiteral("%1.REM").arg(conta));
         TF_ArquivoRemessaDetalhe* p = &janela;
         remessa::escritorRemessa(escritor.isEmpty() ? k.escritor : escritor)(&p);
@@ -49,6 +54,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+    QMap<int, qint64> remessas;
     teste::Instalacao inst;
     std::unique_ptr<Conexao> con;
     QTemporaryDir pasta;
