@@ -106,7 +106,18 @@ int pontuar(const Candidato& c, const QString& linha) {
     return pontos;
 }
 
+QString nomeDaFonte(const Regra& g);
+
+// The field's name, and what else the rule may write in its place (a fixed text under a condition, a
+// value looked up in a table).
 QString nomeDoCampo(const Regra& g) {
+    QString nome = nomeDaFonte(g);
+    if (g.traducao) nome += QStringLiteral(" (traduzido)");
+    if (g.salvoQuando) nome += QStringLiteral(" ou \"%1\"").arg(g.salvoTexto);
+    return nome;
+}
+
+QString nomeDaFonte(const Regra& g) {
     switch (g.ajuste) {
     case Ajuste::Literal:
         return QStringLiteral("literal \"%1\"").arg(g.fonte.texto);
@@ -123,6 +134,7 @@ QString nomeDoCampo(const Regra& g) {
     case Fonte::Parametro:
         return QString::fromLatin1(f.coluna);
     case Fonte::Texto:
+        if (f.calculo) break;
         return QStringLiteral("texto \"%1\"").arg(f.texto);
     case Fonte::Contador:
         return QStringLiteral("SEQUENCIAL");
@@ -165,8 +177,10 @@ Natureza natureza(const Campo& f, const QString& nome) {
 }
 
 // The record's number in the file is what these fields must say (the last `largura` digits of it).
-bool sequencial(const Regra& g, const QString& nome) {
-    return g.fonte.tipo == Fonte::Contador || nome == u"SEQUENCIAL_LINHA" || nome == u"TOTAL_LINHAS";
+bool sequencial(const Regra& g) {
+    const QLatin1StringView coluna(g.fonte.tipo == Fonte::Coluna && g.fonte.coluna ? g.fonte.coluna : "");
+    return !g.salvoQuando &&
+           (g.fonte.tipo == Fonte::Contador || coluna == "SEQUENCIAL_LINHA" || coluna == "TOTAL_LINHAS");
 }
 
 qint64 ultimosDigitos(qint64 n, int largura) {
@@ -285,14 +299,14 @@ void inspecionarRemessa(Inspecao& i, const remessa::Leiaute& l, const std::vecto
             CampoLido c = lerCampo(r, f->de, f->ate, nome, natureza(*f, nome),
                                    f->largura() == 8 ? FormatoData::DDMMAAAA : FormatoData::DDMMAA);
             verificarFixo(r, *f, c);
-            if (sequencial(f->regra, nome) && soDigitos(c.bruto) &&
+            if (sequencial(f->regra) && soDigitos(c.bruto) &&
                 c.bruto.right(18).toLongLong() != ultimosDigitos(r.numero, f->largura()))
                 apontar(r,
                         QStringLiteral("campo %1 (%2) fora de sequência: %3, e o registro é o %4 do arquivo.")
                             .arg(nome, faixa(f->de, f->ate), c.valor)
                             .arg(r.numero));
             if (melhor->papel == Trailer) verificarTotal(r, *f, c, totais);
-            if (melhor->principal && (nome == u"VALOR_TITULO" || nome == u"VALOR") && soDigitos(c.bruto))
+            if (melhor->principal && (c.nome == u"VALOR_TITULO" || c.nome == u"VALOR") && soDigitos(c.bruto))
                 totais.centavos += c.bruto.right(18).toLongLong();
             r.campos.push_back(std::move(c));
         }
