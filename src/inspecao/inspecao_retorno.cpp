@@ -214,6 +214,9 @@ void inspecionarCnab400(Inspecao& i, const DescritorLeitor& d, const std::vector
         try {
             LinhaDetalhe l;
             if (retorno::interpretarLinha(d, r.texto, estado, l) == retorno::TipoLinha::Detalhe) {
+                // The credit date as the reader's rule resolves it (the header's date for a blank field, the
+                // movement date on some layouts), for an account without cobrança caucionada.
+                l.credito = retorno::resolverDataCredito(d, l, estado, 0);
                 r.importacao = valoresImportados(l);
                 anotarLeitor(r, l);
             }
