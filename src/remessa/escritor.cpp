@@ -52,6 +52,7 @@ QStringView aparar(QStringView t) {
 inline void copiar(char* d, QStringView v, bool maiusculo, bool limpo) {
     const char16_t* s = v.utf16();
     const qsizetype n = v.size();
+    if (n == 0) return; // an empty view of a null text has no characters to point at
     for (qsizetype i = 0; i < n; ++i) {
         char16_t c = s[i];
         if (maiusculo) c = maiusculaAZ(c);
