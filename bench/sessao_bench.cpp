@@ -18,9 +18,11 @@ struct Ambiente {
     QList<qint64> titulos;
 };
 
+// Closed in main, while the application still exists: a connection outliving it crashes at exit.
+std::map<Motor, Ambiente> ambientes;
+
 Ambiente& ambiente(Motor m) {
-    static std::map<Motor, Ambiente> amb;
-    Ambiente& a = amb[m];
+    Ambiente& a = ambientes[m];
     if (!a.con) {
         db::OpcoesDemo demo;
         demo.gerar = true;
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ambientes.clear();
     teste::limparInstalacoes();
     return 0;
 }

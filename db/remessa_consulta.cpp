@@ -235,11 +235,11 @@ QString sqlLinhas(const Dialeto& d) {
                " ORDER BY it.SEQUENCIAL_LINHA, it.SEQUENCIAL_INSTRUCAO_RECEBER");
 }
 
-// The light pass: what the totals of the job need, from the same rows.
-QString sqlTotais() {
-    return QStringLiteral(
-        "SELECT it.CODIGO_INSTRUCAO_COBRANCA, t.SEQUENCIAL_TITULO_RECEBER, t.VALOR, ca.TIPO_COBRANCA,"
-        " t.NUMERO_TITULO FROM NORVA_FIN.INSTRUCAO_TITULO it"
+// The rows the totals count: those of the row statement, less the instructions the bank does not send
+// (integers of our own table, written into the text).
+QString deOndeTotais(const QSet<qint64>& naoGera) {
+    QString sql = QStringLiteral(
+        " FROM NORVA_FIN.INSTRUCAO_TITULO it"
         " JOIN NORVA_FIN.REMESSA r ON r.SEQUENCIAL_REMESSA = it.SEQUENCIAL_REMESSA"
         " JOIN NORVA_FIN.INSTRUCAO_COBRANCA ic ON ic.CODIGO_INSTRUCAO_COBRANCA = it.CODIGO_INSTRUCAO_COBRANCA"
         " JOIN NORVA_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = it.SEQUENCIAL_TITULO_RECEBER"
@@ -248,6 +248,43 @@ QString sqlTotais() {
         " LEFT JOIN NORVA_FIN.CARTEIRA ca ON ca.CODIGO_CARTEIRA = ec.CODIGO_CARTEIRA"
         " WHERE it.SEQUENCIAL_REMESSA = :SEQUENCIAL_REMESSA AND r.CODIGO_BANCO = :CODIGO_BANCO"
         " AND it.APROVADA = 1 AND COALESCE(it.ENVIADA, 0) = 0 AND ic.GERA_REMESSA = 1");
+    if (!naoGera.isEmpty()) {
+        QList<qint64> codigos(naoGera.cbegin(), naoGera.cend());
+        std::sort(codigos.begin(), codigos.end());
+        QStringList lista;
+        for (qint64 c : codigos) lista << QString::number(c);
+        sql += QStringLiteral(" AND it.CODIGO_INSTRUCAO_COBRANCA NOT IN (") + lista.join(u',') + u')';
+    }
+    return sql;
+}
+
+// The totals in one aggregate: per title first (its amount counts once however many lines it has), then
+// per collection type.
+QString sqlTotais(const QSet<qint64>& naoGera) {
+    return QStringLiteral("SELECT TIPO, SUM(LINHAS), SUM(LINHAS * VALOR), COUNT(*), SUM(VALOR), MIN(VALOR),"
+                          " SUM(SO_ABATIMENTO) FROM (SELECT t.SEQUENCIAL_TITULO_RECEBER, t.VALOR AS VALOR,"
+                          " COALESCE(ca.TIPO_COBRANCA, 0) AS TIPO, COUNT(*) AS LINHAS,"
+                          " MIN(CASE WHEN it.CODIGO_INSTRUCAO_COBRANCA = :ABATIMENTO THEN 1 ELSE 0 END)"
+                          " AS SO_ABATIMENTO") +
+           deOndeTotais(naoGera) +
+           QStringLiteral(" GROUP BY t.SEQUENCIAL_TITULO_RECEBER, t.VALOR, COALESCE(ca.TIPO_COBRANCA, 0)) x"
+                          " GROUP BY TIPO");
+}
+
+// The titles whose only lines here are rebates (few, when any).
+QString sqlSoAbatimento(const QSet<qint64>& naoGera) {
+    return QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER") + deOndeTotais(naoGera) +
+           QStringLiteral(
+               " GROUP BY t.SEQUENCIAL_TITULO_RECEBER"
+               " HAVING MIN(CASE WHEN it.CODIGO_INSTRUCAO_COBRANCA = :ABATIMENTO THEN 1 ELSE 0 END)"
+               " = 1");
+}
+
+// The first title with a negative amount, for the refusal.
+QString sqlValorNegativo(const QSet<qint64>& naoGera) {
+    return QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.VALOR, t.NUMERO_TITULO") +
+           deOndeTotais(naoGera) +
+           QStringLiteral(" AND t.VALOR < 0 ORDER BY it.SEQUENCIAL_LINHA, it.SEQUENCIAL_INSTRUCAO_RECEBER");
 }
 
 // --- Formats of the job's columns ----------------------------------------------------------------
@@ -781,39 +818,42 @@ void RemessaCnab400::abrir(Conexao& c, int codigoBanco, qint64 sequencialRemessa
 
     // What the columns need from the whole job: counts, totals, titles with only a rebate.
     {
-        Consulta q(c, sqlTotais());
-        q.query().setForwardOnly(true);
-        q.bind("SEQUENCIAL_REMESSA", sequencialRemessa).bind("CODIGO_BANCO", codigoBanco).exec();
-        QHash<qint64, bool> soAbatimento;
+        auto ligar = [&](Consulta& q) -> Consulta& {
+            return q.bind("SEQUENCIAL_REMESSA", sequencialRemessa)
+                .bind("CODIGO_BANCO", codigoBanco)
+                .bind("ABATIMENTO", remessa.instrucaoAbatimento);
+        };
+        Consulta q(c, sqlTotais(d.naoGera));
+        ligar(q).exec();
+        bool negativo = false, abatimentos = false;
         while (q.next()) {
-            const qint64 instrucao = q.valor(0).toLongLong();
-            if (d.naoGera.contains(instrucao)) continue;
-            const qint64 titulo = q.valor(1).toLongLong();
-            const double valor = q.valor(2).toDouble();
-            // Banks take amounts without a sign: a negative one would go out as a positive amount.
-            if (valor < 0)
-                throw Erro(
-                    QStringLiteral("O título %1 (sequencial %2) tem valor negativo (%3): a remessa não "
-                                   "foi gerada.")
-                        .arg(q.valor(4).toString().trimmed())
-                        .arg(titulo)
-                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2)));
-            const int tipo = int(std::clamp<qint64>(q.valor(3).toLongLong(), 0, 4));
-            const bool abatimento = instrucao == remessa.instrucaoAbatimento;
-            ++remessa.linhas;
-            auto it = soAbatimento.find(titulo);
-            if (it == soAbatimento.end()) {
-                soAbatimento.insert(titulo, abatimento);
-                remessa.valorTitulos += valor;
-            } else {
-                *it = *it && abatimento;
-            }
-            ++remessa.quantidade[tipo];
-            remessa.valor[tipo] += valor;
+            const int tipo = int(std::clamp<qint64>(q.valor(0).toLongLong(), 0, 4));
+            const qint64 linhas = q.valor(1).toLongLong();
+            remessa.linhas += int(linhas);
+            remessa.quantidade[tipo] += linhas;
+            remessa.valor[tipo] += q.valor(2).toDouble();
+            remessa.titulos += q.valor(3).toInt();
+            remessa.valorTitulos += q.valor(4).toDouble();
+            negativo = negativo || q.valor(5).toDouble() < 0;
+            abatimentos = abatimentos || q.valor(6).toLongLong() > 0;
         }
-        remessa.titulos = int(soAbatimento.size());
-        for (auto it = soAbatimento.cbegin(); it != soAbatimento.cend(); ++it)
-            if (it.value()) remessa.soAbatimento.insert(it.key());
+        if (abatimentos) {
+            Consulta s(c, sqlSoAbatimento(d.naoGera));
+            ligar(s).exec();
+            while (s.next()) remessa.soAbatimento.insert(s.valor(0).toLongLong());
+        }
+        // Banks take amounts without a sign: a negative one would go out as a positive amount.
+        if (negativo) {
+            Consulta n(c, sqlValorNegativo(d.naoGera));
+            n.bind("SEQUENCIAL_REMESSA", sequencialRemessa).bind("CODIGO_BANCO", codigoBanco).exec();
+            n.next();
+            throw Erro(QStringLiteral("O título %1 (sequencial %2) tem valor negativo (%3): a remessa não "
+                                      "foi gerada.")
+                           .arg(n.valor(2).toString().trimmed())
+                           .arg(n.valor(0).toLongLong())
+                           .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                    .toString(n.valor(1).toDouble(), 'f', 2)));
+        }
     }
 
     d.executar();
@@ -923,34 +963,43 @@ qint64 prepararRemessa(Conexao& c, const ContaRemessa& conta, int* linhas) {
             .bind("conta", conta.conta)
             .bind("numero", numero)
             .exec();
-        // Open titles of the account without an instruction still waiting in a remittance.
-        QList<qint64> titulos;
-        {
-            Consulta q(c, "SELECT t.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER t"
-                          " WHERE t.SEQUENCIAL_CONTA_CORRENTE = :conta AND t.DATA_BAIXA IS NULL"
-                          " AND NOT EXISTS (SELECT 1 FROM NORVA_FIN.INSTRUCAO_TITULO x"
-                          " WHERE x.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER"
-                          " AND x.SEQUENCIAL_REMESSA IS NOT NULL AND COALESCE(x.ENVIADA, 0) = 0)"
-                          " ORDER BY t.SEQUENCIAL_TITULO_RECEBER");
-            q.bind("conta", conta.conta).exec();
-            while (q.next()) titulos << q.valor(0).toLongLong();
+        // Open titles of the account without an instruction still waiting in a remittance, each an entry
+        // line of the new remittance in title order: one statement, keys from the sequence.
+        const QString deOnde =
+            QStringLiteral(" FROM NORVA_FIN.TITULO_RECEBER t"
+                           " WHERE t.SEQUENCIAL_CONTA_CORRENTE = :conta AND t.DATA_BAIXA IS NULL"
+                           " AND NOT EXISTS (SELECT 1 FROM NORVA_FIN.INSTRUCAO_TITULO x"
+                           " WHERE x.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER"
+                           " AND x.SEQUENCIAL_REMESSA IS NOT NULL AND COALESCE(x.ENVIADA, 0) = 0)");
+        QString chave;
+        if (c.motor() == Motor::SQLite) {
+            // The sequence is a row here: the block of keys is taken at once (the write lock is held).
+            Consulta contar(c, "SELECT COUNT(*)" + deOnde);
+            contar.bind("conta", conta.conta).exec();
+            contar.next();
+            const qint64 n = contar.valor(0).toLongLong();
+            Consulta reservar(c,
+                              "UPDATE NORVA_FIN.SQ_INSTRUCAO_TITULO SET VALOR = VALOR + :n RETURNING VALOR");
+            reservar.bind("n", n).exec();
+            reservar.next();
+            chave = QString::number(reservar.valor(0).toLongLong() - n) +
+                    " + ROW_NUMBER() OVER (ORDER BY t.SEQUENCIAL_TITULO_RECEBER)";
+        } else {
+            chave = QStringLiteral("nextval('norva_fin.sq_instrucao_titulo')");
         }
         Consulta inserir(
             c, "INSERT INTO NORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, DATA, USUARIO,"
                " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_REMESSA,"
                " SEQUENCIAL_LINHA, APROVADA, ENVIADA)"
-               " VALUES (:instrucao, " +
-                   c.dialeto().agora() + ", NULL, 1, :titulo, :remessa, :linha, 1, 0)");
-        for (qsizetype i = 0; i < titulos.size(); ++i)
-            inserir
-                .bind("instrucao",
-                      qint64(ProximoSequencial(c, QStringLiteral("NORVA_FIN.SQ_INSTRUCAO_TITULO"))))
-                .bind("titulo", titulos[i])
-                .bind("remessa", remessa)
-                .bind("linha", qint64(i + 1))
-                .exec();
+               " SELECT " +
+                   chave + ", " + c.dialeto().agora() +
+                   ", NULL, 1, t.SEQUENCIAL_TITULO_RECEBER, :remessa,"
+                   " ROW_NUMBER() OVER (ORDER BY t.SEQUENCIAL_TITULO_RECEBER), 1, 0" +
+                   deOnde);
+        inserir.bind("conta", conta.conta).bind("remessa", remessa).exec();
+        const int inseridas = int(inserir.linhasAfetadas());
         c.commit();
-        if (linhas) *linhas = int(titulos.size());
+        if (linhas) *linhas = inseridas;
         return remessa;
     } catch (...) {
         c.rollback();

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <cstdio>
 
 namespace host {
@@ -21,6 +22,15 @@ QString servidorVisivel(const QString& servidor) {
     s.replace(QRegularExpression(QStringLiteral("password=\\S*")), QStringLiteral("password=***"));
     s.replace(QRegularExpression(QStringLiteral("(://[^:/@]+):[^@]*@")), QStringLiteral("\\1:***@"));
     return s;
+}
+
+// The user a PostgreSQL server text names ("user=…" or the URL's), empty when it names none.
+QString usuarioDoServidor(const QString& servidor) {
+    const QString s = servidor.trimmed();
+    if (s.startsWith(QStringLiteral("postgres"))) return QUrl(s).userName();
+    for (const auto& [chave, valor] : cobranca::Conexao::paresConninfo(s))
+        if (chave == u"user") return valor;
+    return {};
 }
 
 int executar(const QStringList& args) {
@@ -40,7 +50,10 @@ int executar(const QStringList& args) {
     garantir(cobranca::Configuracao::SenhaPapel, cobranca::db::gerarSenha(29));
     garantir("host/servidor", servidor);
     garantir("host/empresa", "1");
-    const QString usuarioOpcao = opcao(args, "--usuario");
+    QString usuarioOpcao = opcao(args, "--usuario");
+    // On PostgreSQL the user written in the server text is the one to log in with: a user left in the
+    // settings by an embedded installation (with its generated password) would be refused by the server.
+    if (postgres && usuarioOpcao.isEmpty()) usuarioOpcao = usuarioDoServidor(servidor);
     if (!usuarioOpcao.isEmpty() && cfg.valor("host/usuario") != usuarioOpcao) {
         cfg.definir("host/usuario", usuarioOpcao);
         mudou = true;

@@ -31,6 +31,17 @@ void ArquivoRemessa::escreverParcial(QStringView texto) {
     if (buffer_.size() >= kBuffer) descarregar();
 }
 
+void ArquivoRemessa::escreverRegistro(QByteArrayView bytes) {
+    buffer_.append(bytes);
+    buffer_.append("\r\n", 2);
+    if (buffer_.size() >= kBuffer) descarregar();
+}
+
+void ArquivoRemessa::escreverParcial(QByteArrayView bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kBuffer) descarregar();
+}
+
 void ArquivoRemessa::descarregar() {
     if (buffer_.isEmpty() || !arquivo_.isOpen()) return;
     const qint64 n = arquivo_.write(buffer_);

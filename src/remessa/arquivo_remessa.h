@@ -2,6 +2,7 @@
 // The remittance file: created (or emptied) when opened, Windows-1252, every record ending in CR LF,
 // written through one buffer.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringView>
@@ -18,8 +19,11 @@ public:
     ArquivoRemessa& operator=(const ArquivoRemessa&) = delete;
 
     void escreverRegistro(QStringView registro);
+    // A record already in the file's code page.
+    void escreverRegistro(QByteArrayView bytes);
     // Text without a line end (a record cut short by a failure).
     void escreverParcial(QStringView texto);
+    void escreverParcial(QByteArrayView bytes);
     // Writes what is buffered and closes; a disk error throws cobranca::Erro.
     void fechar();
     // Closing after another failure: keeps what can be written, reports nothing.

@@ -5,6 +5,7 @@
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
+#include "text/windows1252.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -46,24 +47,22 @@ QStringView aparar(QStringView t) {
     return t.sliced(i, f - i);
 }
 
-inline void copiar(char16_t* d, QStringView v, bool maiusculo, bool limpo) {
+// The record is built in the file's bytes: each code unit is fitted (upper case, special characters
+// replaced) and encoded as it is copied, with no text of the whole line in between.
+inline void copiar(char* d, QStringView v, bool maiusculo, bool limpo) {
     const char16_t* s = v.utf16();
     const qsizetype n = v.size();
     if (n == 0) return; // an empty view of a null text has no characters to point at
-    if (!maiusculo && !limpo) {
-        std::memcpy(d, s, size_t(n) * sizeof(char16_t));
-        return;
-    }
     for (qsizetype i = 0; i < n; ++i) {
         char16_t c = s[i];
         if (maiusculo) c = maiusculaAZ(c);
         if (limpo) c = TrocaCaractereEspecial(c);
-        d[i] = c;
+        d[i] = c < 0x80 ? char(c) : paraByteWindows1252(c);
     }
 }
 
-inline void preencher(char16_t* d, qsizetype n, char16_t c) {
-    for (qsizetype i = 0; i < n; ++i) d[i] = c;
+inline void preencher(char* d, qsizetype n, char c) {
+    std::memset(d, c, size_t(n));
 }
 
 } // namespace
@@ -305,7 +304,7 @@ void Contexto::montar(const Registro& r, bool& variou) {
         const int largura = campo.largura();
         auto reservar = [this, antes](qsizetype n) {
             linha_.resize(antes + n);
-            return reinterpret_cast<char16_t*>(linha_.data()) + antes;
+            return linha_.data() + antes;
         };
         switch (g.ajuste) {
         case Ajuste::Literal:
@@ -313,23 +312,23 @@ void Contexto::montar(const Registro& r, bool& variou) {
             copiar(reservar(v.size()), v, g.maiusculo, g.limpo);
             break;
         case Ajuste::Espacos:
-            preencher(reservar(largura), largura, u' ');
+            preencher(reservar(largura), largura, ' ');
             break;
         case Ajuste::Zeros:
-            preencher(reservar(largura), largura, u'0');
+            preencher(reservar(largura), largura, '0');
             break;
         case Ajuste::Z: {
             const qsizetype falta = std::max<qsizetype>(0, g.n - v.size());
-            char16_t* d = reservar(falta + v.size());
-            preencher(d, falta, u'0');
+            char* d = reservar(falta + v.size());
+            preencher(d, falta, '0');
             copiar(d + falta, v, g.maiusculo, g.limpo);
             break;
         }
         case Ajuste::S: {
             const qsizetype falta = std::max<qsizetype>(0, g.n - v.size());
-            char16_t* d = reservar(v.size() + falta);
+            char* d = reservar(v.size() + falta);
             copiar(d, v, g.maiusculo, g.limpo);
-            preencher(d + v.size(), falta, u' ');
+            preencher(d + v.size(), falta, ' ');
             break;
         }
         case Ajuste::N:
@@ -337,13 +336,13 @@ void Contexto::montar(const Registro& r, bool& variou) {
             v = aparar(v);
             if (v.size() > g.n) v = v.first(g.n);
             const qsizetype falta = g.n - v.size();
-            char16_t* d = reservar(g.n);
+            char* d = reservar(g.n);
             if (g.ajuste == Ajuste::N) {
-                preencher(d, falta, u'0');
+                preencher(d, falta, '0');
                 copiar(d + falta, v, g.maiusculo, g.limpo);
             } else {
                 copiar(d, v, g.maiusculo, g.limpo);
-                preencher(d + v.size(), falta, u' ');
+                preencher(d + v.size(), falta, ' ');
             }
             break;
         }

@@ -13,6 +13,7 @@
 #include "remessa/registro.h"
 #include "remessa/servicos.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <memory>
@@ -132,7 +133,7 @@ private:
     std::vector<Entrada> colunas_; // open addressing on the name's characters
     size_t usadas_ = 0;
     std::vector<std::unique_ptr<Compilado>> compilados_;
-    QString linha_;
+    QByteArray linha_;    // the record being built, already in the file's code page
     QString parametro_;   // the parameter a field reads, while the field is built
     char16_t numero_[24]; // the last number a field wrote, while the field is built
 };

@@ -18,9 +18,11 @@ namespace cobranca {
 namespace {
 std::atomic<int> contadorConexoes{0};
 
-const char* const kEsquemas[][2] = {
-    {"norva.db", "NORVA"},         {"norva_fin.db", "NORVA_FIN"}, {"norva_fis.db", "NORVA_FIS"},
-    {"norva_mat.db", "NORVA_MAT"}, {"norva_ven.db", "NORVA_VEN"}};
+const char* const kEsquemas[][2] = {{"norva.db", "NORVA"},
+                                    {"norva_fin.db", "NORVA_FIN"},
+                                    {"norva_fis.db", "NORVA_FIS"},
+                                    {"norva_mat.db", "NORVA_MAT"},
+                                    {"norva_ven.db", "NORVA_VEN"}};
 
 void executar(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
@@ -44,6 +46,54 @@ Motor Conexao::motorDe(const QString& servidor) {
     static const QRegularExpression chave(QStringLiteral("^[A-Za-z_]+\\s*="));
     if (chave.match(s).hasMatch()) return Motor::PostgreSQL;
     return Motor::SQLite;
+}
+
+QList<QPair<QString, QString>> Conexao::paresConninfo(const QString& servidor) {
+    QList<QPair<QString, QString>> pares;
+    const QString s = servidor;
+    const qsizetype n = s.size();
+    auto malformado = [&s](const QString& motivo) {
+        return ErroBanco(QStringLiteral("Texto de conexão inválido (%1): \"%2\".")
+                             .arg(motivo, s.contains(QStringLiteral("password")) ? QStringLiteral("…") : s));
+    };
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && s[i].isSpace()) ++i;
+        if (i >= n) break;
+        const qsizetype inicioChave = i;
+        while (i < n && !s[i].isSpace() && s[i] != u'=') ++i;
+        const QString chave = s.mid(inicioChave, i - inicioChave);
+        while (i < n && s[i].isSpace()) ++i;
+        if (i >= n || s[i] != u'=')
+            throw malformado(QStringLiteral("falta \"=\" depois de \"%1\"").arg(chave));
+        ++i;
+        while (i < n && s[i].isSpace()) ++i;
+        QString valor;
+        if (i < n && s[i] == u'\'') {
+            ++i;
+            bool fechado = false;
+            while (i < n) {
+                if (s[i] == u'\\' && i + 1 < n) {
+                    valor += s[i + 1];
+                    i += 2;
+                } else if (s[i] == u'\'') {
+                    ++i;
+                    fechado = true;
+                    break;
+                } else {
+                    valor += s[i++];
+                }
+            }
+            if (!fechado) throw malformado(QStringLiteral("aspas sem fechamento"));
+        } else {
+            while (i < n && !s[i].isSpace()) {
+                if (s[i] == u'\\' && i + 1 < n) ++i;
+                valor += s[i++];
+            }
+        }
+        pares.append({chave, valor});
+    }
+    return pares;
 }
 
 bool Conexao::isOpen() const {
@@ -121,10 +171,7 @@ void Conexao::abrirPostgres(const QString& servidor) {
                 opcoes << k + "=" + v;
         }
     } else {
-        for (const QString& par : servidor.split(' ', Qt::SkipEmptyParts)) {
-            const qsizetype eq = par.indexOf('=');
-            if (eq <= 0) continue;
-            const QString k = par.left(eq), v = par.mid(eq + 1);
+        for (const auto& [k, v] : paresConninfo(servidor)) {
             if (k == "host")
                 db_.setHostName(v);
             else if (k == "port")

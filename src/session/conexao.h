@@ -4,7 +4,9 @@
 #include "session/dialeto.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
@@ -36,6 +38,10 @@ public:
     // "sqlite:PASTA" or a folder path: the embedded installation; "postgresql://…", "postgres://…" or a
     // libpq "chave=valor …" text: PostgreSQL.
     static Motor motorDe(const QString& servidor);
+    // The key/value pairs of a libpq connection text ("host=/tmp/pg port = 5432 password='a b'"):
+    // spaces around '=', values in single quotes with backslash escapes. A malformed text throws
+    // ErroBanco.
+    static QList<QPair<QString, QString>> paresConninfo(const QString& servidor);
 
     void open();
     void close();
