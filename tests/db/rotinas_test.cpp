@@ -231,7 +231,6 @@ TEST_P(Rotinas, InstrucoesGuardadasNaoPrendemAConexao) {
     EXPECT_NEAR(valor(porLinha).toDouble(), esperado, 0.001);
     executar("UPDATE NORVA_FIN.TITULO_RECEBER SET VALOR = VALOR + 1 WHERE SEQUENCIAL_TITULO_RECEBER = 2");
     EXPECT_NEAR(valor(porLinha).toDouble(), esperado + 1, 0.001);
-    con->limparCache();
     con->db().close();
     EXPECT_EQ(con->db().lastError().type(), QSqlError::NoError) << qPrintable(con->db().lastError().text());
 }
