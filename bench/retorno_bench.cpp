@@ -171,15 +171,21 @@ long residenteKb() {
     return campos.size() > 1 ? campos[1].toLong() * 4 : 0;
 }
 
-void importar(benchmark::State& estado, Motor motor) {
+// The engine's installation, or none (and the case skipped) when no server is named for PostgreSQL.
+Instalacao* instalacaoDoCaso(benchmark::State& estado, Motor motor) {
     if (motor == Motor::PostgreSQL && conninfoAdmin().isEmpty()) {
         estado.SkipWithError("COBRANCA_TEST_PG não definido");
-        return;
+        return nullptr;
     }
+    return &instalacao(motor);
+}
+
+void importar(benchmark::State& estado, Motor motor) {
+    Instalacao* inst = instalacaoDoCaso(estado, motor);
+    if (!inst) return;
     const int linhas = int(estado.range(0));
-    Instalacao& inst = instalacao(motor);
-    Conexao& c = *inst.c;
-    const QString caminho = inst.arquivo(linhas);
+    Conexao& c = *inst->c;
+    const QString caminho = inst->arquivo(linhas);
     auto roteiro = std::make_shared<DialogsRoteiro>();
     const auto anterior = instalarDialogs(roteiro);
     const LeitorRetorno leitor = leitorRetorno("ex_importa_retorno_cobranca_bradesco");
@@ -237,20 +243,17 @@ void importar(benchmark::State& estado, Motor motor) {
 }
 
 void importarRotina(benchmark::State& estado, Motor motor) {
-    if (motor == Motor::PostgreSQL && conninfoAdmin().isEmpty()) {
-        estado.SkipWithError("COBRANCA_TEST_PG não definido");
-        return;
-    }
+    Instalacao* inst = instalacaoDoCaso(estado, motor);
+    if (!inst) return;
     const int linhas = int(estado.range(0));
-    Instalacao& inst = instalacao(motor);
     retorno::PedidoImportacao pedido;
     pedido.sequencialRetorno = 1;
-    pedido.arquivo = inst.arquivo(linhas);
+    pedido.arquivo = inst->arquivo(linhas);
     pedido.substituir = true;
     const auto anterior = instalarDialogs(std::make_shared<DialogsRoteiro>());
     qint64 gravadas = 0;
     for (auto _ : estado)
-        gravadas += retorno::importarRetorno(*inst.c, pedido).estatistica.titulosEncontrados;
+        gravadas += retorno::importarRetorno(*inst->c, pedido).estatistica.titulosEncontrados;
     instalarDialogs(anterior);
     if (gravadas != qint64(linhas) * estado.iterations())
         estado.SkipWithError("linhas não gravadas ou títulos não encontrados");
