@@ -276,8 +276,8 @@ void interpretar(benchmark::State& estado) {
         retorno::LinhaDetalhe l;
         QString linha;
         while (a.lerLinha(linha))
-            if (retorno::interpretarLinha(d, linha, e, l) == retorno::TipoLinha::Detalhe) {
-                benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0));
+            if (retorno::interpretarLinha(d, linha, e, l, e.anoAtual) == retorno::TipoLinha::Detalhe) {
+                benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0, e.anoAtual));
                 ++detalhes;
             }
     }
