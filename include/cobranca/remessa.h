@@ -165,7 +165,12 @@ private:
     X(trend_bank)                                                                                            \
     X(sifra_opiniao)                                                                                         \
     X(factoring_na)                                                                                          \
-    X(creditpartners)
+    X(creditpartners)                                                                                        \
+    X(banestes)                                                                                              \
+    X(rural)                                                                                                 \
+    X(voiter)                                                                                                \
+    X(bic)                                                                                                   \
+    X(paulista)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 
