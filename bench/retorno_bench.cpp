@@ -2,7 +2,10 @@
 // COBRANCA_TEST_PG names a server): lines per second, statements per line, and the memory left behind.
 // Baseline in the same run: reading and interpreting the same file without the database.
 // COBRANCA_BENCH_DETALHE=1 prints, per statement text, the time until the next statement starts.
+// The whole import routine (the command line's: checks, lock, replacement of the staged lines, reader,
+// kept bytes, log) at 1k, 10k and 100k lines, with its cost per 1,000 lines to show whether it grows.
 #include "db/instalador.h"
+#include "processamento/importacao.h"
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/arquivo_texto.h"
 #include "retorno/despacho.h"
@@ -168,15 +171,21 @@ long residenteKb() {
     return campos.size() > 1 ? campos[1].toLong() * 4 : 0;
 }
 
-void importar(benchmark::State& estado, Motor motor) {
+// The engine's installation, or none (and the case skipped) when no server is named for PostgreSQL.
+Instalacao* instalacaoDoCaso(benchmark::State& estado, Motor motor) {
     if (motor == Motor::PostgreSQL && conninfoAdmin().isEmpty()) {
         estado.SkipWithError("COBRANCA_TEST_PG não definido");
-        return;
+        return nullptr;
     }
+    return &instalacao(motor);
+}
+
+void importar(benchmark::State& estado, Motor motor) {
+    Instalacao* inst = instalacaoDoCaso(estado, motor);
+    if (!inst) return;
     const int linhas = int(estado.range(0));
-    Instalacao& inst = instalacao(motor);
-    Conexao& c = *inst.c;
-    const QString caminho = inst.arquivo(linhas);
+    Conexao& c = *inst->c;
+    const QString caminho = inst->arquivo(linhas);
     auto roteiro = std::make_shared<DialogsRoteiro>();
     const auto anterior = instalarDialogs(roteiro);
     const LeitorRetorno leitor = leitorRetorno("ex_importa_retorno_cobranca_bradesco");
@@ -233,6 +242,27 @@ void importar(benchmark::State& estado, Motor motor) {
     estado.counters["memoria_residente_kb"] = double(memoria);
 }
 
+void importarRotina(benchmark::State& estado, Motor motor) {
+    Instalacao* inst = instalacaoDoCaso(estado, motor);
+    if (!inst) return;
+    const int linhas = int(estado.range(0));
+    retorno::PedidoImportacao pedido;
+    pedido.sequencialRetorno = 1;
+    pedido.arquivo = inst->arquivo(linhas);
+    pedido.substituir = true;
+    const auto anterior = instalarDialogs(std::make_shared<DialogsRoteiro>());
+    qint64 gravadas = 0;
+    for (auto _ : estado)
+        gravadas += retorno::importarRetorno(*inst->c, pedido).estatistica.titulosEncontrados;
+    instalarDialogs(anterior);
+    if (gravadas != qint64(linhas) * estado.iterations())
+        estado.SkipWithError("linhas não gravadas ou títulos não encontrados");
+    estado.SetItemsProcessed(estado.iterations() * linhas);
+    // Seconds per line times a million: milliseconds per 1,000 lines.
+    estado.counters["ms_por_mil_linhas"] = benchmark::Counter(
+        linhas / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Reading and interpreting the same file, without the database: the baseline.
 void interpretar(benchmark::State& estado) {
     const int linhas = int(estado.range(0));
@@ -246,8 +276,8 @@ void interpretar(benchmark::State& estado) {
         retorno::LinhaDetalhe l;
         QString linha;
         while (a.lerLinha(linha))
-            if (retorno::interpretarLinha(d, linha, e, l) == retorno::TipoLinha::Detalhe) {
-                benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0));
+            if (retorno::interpretarLinha(d, linha, e, l, e.anoAtual) == retorno::TipoLinha::Detalhe) {
+                benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0, e.anoAtual));
                 ++detalhes;
             }
     }
@@ -260,6 +290,12 @@ void BM_ImportarBradesco_SQLite(benchmark::State& estado) {
 void BM_ImportarBradesco_PostgreSQL(benchmark::State& estado) {
     importar(estado, Motor::PostgreSQL);
 }
+void BM_ImportarRetorno_SQLite(benchmark::State& estado) {
+    importarRotina(estado, Motor::SQLite);
+}
+void BM_ImportarRetorno_PostgreSQL(benchmark::State& estado) {
+    importarRotina(estado, Motor::PostgreSQL);
+}
 void BM_InterpretarBradesco_SemBanco(benchmark::State& estado) {
     interpretar(estado);
 }
@@ -267,6 +303,8 @@ void BM_InterpretarBradesco_SemBanco(benchmark::State& estado) {
 BENCHMARK(BM_InterpretarBradesco_SemBanco)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportarBradesco_SQLite)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportarBradesco_PostgreSQL)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportarRetorno_SQLite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportarRetorno_PostgreSQL)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

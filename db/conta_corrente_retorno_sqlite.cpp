@@ -103,8 +103,9 @@ int filtrar(sqlite3_vtab_cursor* cursor, int mascara, const char*, int argc, sql
     int n = 0;
     for (int a = 0; a < kArgumentos; ++a)
         if (mascara & (1 << a) && n < argc) c->valores[kPrimeiroArgumento + a] = sqlite3_value_dup(argv[n++]);
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(t->db, kRegra, -1, &st, nullptr);
+    const db::InstrucaoRotina instrucao(t->db, kRegra);
+    sqlite3_stmt* st = instrucao.get();
+    int rc = st ? SQLITE_OK : SQLITE_ERROR;
     if (rc == SQLITE_OK) {
         for (int a = 0; a < kArgumentos; ++a) {
             sqlite3_value* v = c->valores[kPrimeiroArgumento + a];
@@ -124,7 +125,6 @@ int filtrar(sqlite3_vtab_cursor* cursor, int mascara, const char*, int argc, sql
         sqlite3_free(t->base.zErrMsg);
         t->base.zErrMsg = sqlite3_mprintf("%s", sqlite3_errmsg(t->db));
     }
-    sqlite3_finalize(st);
     c->fim = rc != SQLITE_OK;
     return rc == SQLITE_OK ? SQLITE_OK : SQLITE_ERROR;
 }

@@ -11,10 +11,10 @@ namespace db {
 
 QVariant consultarValor(sqlite3* db, const char* sql, std::initializer_list<QVariant> args,
                         QByteArray* erro) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    const InstrucaoRotina instrucao(db, sql);
+    sqlite3_stmt* st = instrucao.get();
+    if (!st) {
         if (erro) *erro = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
         return {};
     }
     int i = 1;
@@ -47,7 +47,6 @@ QVariant consultarValor(sqlite3* db, const char* sql, std::initializer_list<QVar
     } else if (rc != SQLITE_DONE && erro) {
         *erro = sqlite3_errmsg(db);
     }
-    sqlite3_finalize(st);
     return r;
 }
 

@@ -137,6 +137,7 @@ void registrarRotinasSqlite(sqlite3* h) {
     sqlite3_create_function_v2(h, "UPPER", 1, det, nullptr, caixaUnicode<true>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "LOWER", 1, det, nullptr, caixaUnicode<false>, nullptr, nullptr, nullptr);
     registrarRotinasBancoSqlite(h, s);
+    db::guardarInstrucoesRotina(h);
 }
 
 // An auto-extension runs on every connection the process opens, whichever copy of the session layer opens

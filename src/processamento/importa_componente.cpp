@@ -4,6 +4,7 @@
 #include "processamento/log_retorno.h"
 #include "processamento/trava_retorno.h"
 #include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
 #include "retorno/sql_retorno.h"
@@ -13,7 +14,6 @@
 #include "text/campos.h"
 #include "text/dialogs.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTime>
 
@@ -237,21 +237,11 @@ void ImportaRetornoComponente(ContextoImportacaoComponente& c) {
     Conexao& con = f.conexao();
     const qint64 sequencial = qint64(f.registro.SEQUENCIAL_RETORNO);
     const retorno::CarimboLinhas visto = retorno::carimboLinhas(con, sequencial);
+    // Read before the component reads it: an unreadable file is refused before anything changes, and
+    // the bytes kept are those the component staged.
+    const QByteArray bytes = retorno::lerArquivoRetornoSeExistir(f.ArquivoImportado).value_or(QByteArray());
     con.iniciarTransacao();
-    struct Desfaz {
-        Conexao& c;
-        TF_ArquivoRetornoDetalhe& f;
-        bool concluido = false;
-        ~Desfaz() {
-            if (concluido) return;
-            try {
-                if (c.emTransacao()) c.rollback();
-                f.abrirRetorno();
-            } catch (const std::exception&) {
-                f.cdsRetorno.fechar();
-            }
-        }
-    } desfaz{con, f};
+    retorno::DesfazImportacao desfaz(con, f);
     retorno::travarRetorno(con, sequencial, retorno::EsperaRetorno::Recusar, &visto);
     if (c.excluirLinhasAnteriores) excluirLinhasAnteriores(f);
     f.estatistica = {};
@@ -270,7 +260,7 @@ void ImportaRetornoComponente(ContextoImportacaoComponente& c) {
     if (linhas == 0) {
         // The earlier lines come back before the user is told, so no lock is held while the message shows.
         con.rollback();
-        desfaz.concluido = true;
+        desfaz.concluir();
         f.abrirRetorno();
         c.processamentoHabilitado = visto.linhas > 0 && c.PROCESSADO == 0;
         if (c.habilitarProcessamento) c.habilitarProcessamento(c.processamentoHabilitado);
@@ -279,12 +269,10 @@ void ImportaRetornoComponente(ContextoImportacaoComponente& c) {
             alerta);
         return;
     }
-    QFile lido(f.ArquivoImportado);
-    retorno::guardarArquivoRetorno(con, sequencial,
-                                   lido.open(QIODevice::ReadOnly) ? lido.readAll() : QByteArray());
+    retorno::guardarArquivoRetorno(con, sequencial, bytes);
     LogRetorno(con, sequencial).registrarImportacao(f.ArquivoImportado, linhas);
     con.commit();
-    desfaz.concluido = true;
+    desfaz.concluir();
     c.processamentoHabilitado = c.PROCESSADO == 0;
     if (c.habilitarProcessamento) c.habilitarProcessamento(c.processamentoHabilitado);
     if (c.aposRegistroLog) c.aposRegistroLog();

@@ -5,6 +5,7 @@
 #include "processamento/trava_retorno.h"
 
 #include "cobranca/retorno.h"
+#include "retorno/arquivo_texto.h"
 #include "retorno/cadastro_retorno.h"
 #include "retorno/conversoes.h"
 #include "retorno/despacho.h"
@@ -16,7 +17,6 @@
 #include "text/campos.h"
 #include "text/dialogs.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 #include <iterator>
@@ -29,7 +29,6 @@ namespace texto {
 const QString sobrepor = QStringLiteral("Deseja realmente sobrepor os registros já carregados?\n\n"
                                         "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!");
 const QString semLeitor = QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
-const QString ilegivel = QStringLiteral("Não foi possível ler o arquivo \"%1\": %2");
 const QString nadaImportado = QStringLiteral("Nenhum título foi importado do arquivo \"%1\".\n"
                                              "Verifique se é um arquivo retorno do banco %2 no layout %3.");
 const QString linhasMantidas = QStringLiteral("\nAs linhas já carregadas no retorno foram mantidas.");
@@ -51,16 +50,6 @@ int linhasDoRetorno(Conexao& c, double retorno) {
     Consulta q(c, "SELECT COUNT(*) FROM NORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
     q.bind("RETORNO", sqlNumero(retorno)).exec();
     return q.next() ? q.valor(0).toInt() : 0;
-}
-
-// A file that cannot be read is refused before anything changes. Its bytes stay with the return, so that
-// processing archives that file and no other.
-QByteArray lerArquivoInteiro(const QString& caminho) {
-    QFile f(caminho);
-    if (!QFileInfo(caminho).isFile())
-        throw Erro(texto::ilegivel.arg(caminho, QStringLiteral("não é um arquivo")));
-    if (!f.open(QIODevice::ReadOnly)) throw Erro(texto::ilegivel.arg(caminho, f.errorString()));
-    return f.readAll();
 }
 
 struct Conta {
@@ -221,7 +210,9 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
         dialogs().mensagem(texto::semLeitor, erro);
         throw Abort();
     }
-    const QByteArray bytes = lerArquivoInteiro(p.arquivo);
+    // A file that cannot be read is refused before anything changes. Its bytes stay with the return, so
+    // that processing archives that file and no other.
+    const QByteArray bytes = lerArquivoRetorno(p.arquivo);
     if (!p.janela && !ConfirmaSobreposicao(c, resumo.sequencialRetorno, p.substituir)) {
         resumo.recusado = true;
         return resumo;
@@ -230,28 +221,8 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
     const CarimboLinhas visto = existente > 0 ? carimboLinhas(c, existente) : CarimboLinhas{};
     const int antes = int(visto.linhas);
 
-    // Whatever ends the import early, its transaction goes back and the dataset shows the table again.
-    struct Desfaz {
-        Conexao& c;
-        TF_ArquivoRetornoDetalhe& f;
-        ProgressoImportacao* progresso;
-        bool concluido = false;
-        ~Desfaz() {
-            f.aoIniciarGravacao = nullptr;
-            f.ProgressaoImportacao = progresso;
-            f.cdsRetorno.afterPost = nullptr;
-            if (concluido) return;
-            if (f.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f.cdsRetorno.cancel();
-            // The failure that is unwinding is the one to report; a failure here as well leaves the
-            // dataset closed, and the window's next load shows the table.
-            try {
-                if (c.emTransacao()) c.rollback();
-                f.abrirRetorno();
-            } catch (const std::exception&) {
-                f.cdsRetorno.fechar();
-            }
-        }
-    } desfaz{c, f, f.ProgressaoImportacao};
+    DesfazImportacao desfaz(c, f);
+    f.conteudoImportado = bytes;
     // The transaction starts with the first line the reader stages: a file it refuses before that was
     // told with no lock held.
     f.aoIniciarGravacao = [&] {
@@ -300,12 +271,33 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
     LogRetorno(c, qint64(resumo.sequencialRetorno))
         .registrarImportacao(p.arquivo, linhasDoRetorno(c, resumo.sequencialRetorno));
     c.commit();
-    desfaz.concluido = true;
+    desfaz.concluir();
     f.abrirRetorno();
     return resumo;
 }
 
 } // namespace
+
+DesfazImportacao::DesfazImportacao(Conexao& c, TF_ArquivoRetornoDetalhe& f)
+    : c_(c), f_(f), progresso_(f.ProgressaoImportacao), aoIniciarGravacao_(f.aoIniciarGravacao),
+      afterPost_(f.cdsRetorno.afterPost) {}
+
+DesfazImportacao::~DesfazImportacao() {
+    f_.aoIniciarGravacao = std::move(aoIniciarGravacao_);
+    f_.ProgressaoImportacao = progresso_;
+    f_.cdsRetorno.afterPost = std::move(afterPost_);
+    f_.conteudoImportado.reset();
+    if (concluido_) return;
+    if (f_.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f_.cdsRetorno.cancel();
+    // The failure that is unwinding is the one to report; a failure here as well leaves the dataset
+    // closed, and the window's next load shows the table.
+    try {
+        if (c_.emTransacao()) c_.rollback();
+        f_.abrirRetorno();
+    } catch (const std::exception&) {
+        f_.cdsRetorno.fechar();
+    }
+}
 
 QString mensagemNadaImportado(const QString& arquivo, double banco, int layout, bool linhasMantidas) {
     QString m =

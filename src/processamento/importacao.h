@@ -73,6 +73,27 @@ using ImportacaoServicoBoleto =
     std::function<void(Conexao&, const RetornoImportado&, const PedidoImportacao&, ResumoImportacao&)>;
 void instalarImportacaoServicoBoleto(ImportacaoServicoBoleto importacao);
 
+// Whatever ends an import early: its transaction goes back and the staging dataset shows the table
+// again. In every case the frame gets back what the import lent it: its start step, progress, post
+// handler and the bytes of the file.
+class DesfazImportacao {
+public:
+    DesfazImportacao(Conexao& c, TF_ArquivoRetornoDetalhe& f);
+    ~DesfazImportacao();
+    DesfazImportacao(const DesfazImportacao&) = delete;
+    DesfazImportacao& operator=(const DesfazImportacao&) = delete;
+    // The import committed (or went back on its own): nothing to undo.
+    void concluir() { concluido_ = true; }
+
+private:
+    Conexao& c_;
+    TF_ArquivoRetornoDetalhe& f_;
+    ProgressoImportacao* progresso_;
+    std::function<void()> aoIniciarGravacao_;
+    std::function<void(ClientDataset&)> afterPost_;
+    bool concluido_ = false;
+};
+
 // The export name of the reader for a return, as the detail window chooses it (bank, or the account when
 // some account of the bank names its own reader); sets f.SeqConta in the second case. Empty when none.
 QString nomeLeitorRetorno(TF_ArquivoRetornoDetalhe& f);

@@ -6,12 +6,11 @@
 #include "processamento/log_retorno.h"
 #include "processamento/plugboleto.h"
 #include "processamento/trava_retorno.h"
+#include "retorno/arquivo_texto.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "text/windows1252.h"
-
-#include <QFile>
 
 namespace cobranca {
 
@@ -67,10 +66,7 @@ void importarPeloServico(Conexao& c, const retorno::RetornoImportado& r, const r
 } // namespace
 
 QString TextoArquivoPlugBoleto(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, f.errorString()));
-    QStringList linhas = deWindows1252(f.readAll()).split(u'\n');
+    QStringList linhas = deWindows1252(retorno::lerArquivoRetorno(caminho)).split(u'\n');
     if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
     QString texto;
     for (QString& l : linhas) {

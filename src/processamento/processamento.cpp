@@ -1,7 +1,10 @@
 #include "processamento/processamento.h"
+
 #include "processamento/trava_retorno.h"
+#include "retorno/arquivo_texto.h"
 
 #include "processamento/processamento_consultas.h"
+#include "retorno/arquivo_texto.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -541,19 +544,9 @@ void ProcessamentoRetorno::fecharSemFalhas(LogRetorno& log, qint64 idLog) {
     dialogs().mensagemTitulada(texto::concluido.arg(totais_.processadas), informacao, texto::tituloConcluido);
 }
 
-namespace {
-std::optional<QByteArray> lerBytes(const QString& arquivo) {
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) return std::nullopt;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
-    return f.readAll();
-}
-} // namespace
-
 // The import kept the bytes it read: a file changed since then is neither stored nor renamed.
 void ProcessamentoRetorno::guardarArquivo() {
-    const auto bytes = lerBytes(retorno_.ArquivoImportado);
+    const auto bytes = retorno::lerArquivoRetornoSeExistir(retorno_.ArquivoImportado);
     if (!bytes) return;
     const auto importado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
     if (importado && *importado != *bytes) return;
@@ -570,7 +563,7 @@ bool ProcessamentoRetorno::renomearArquivo() {
 }
 
 bool ProcessamentoRetorno::concluirArquivamento() {
-    const auto bytes = lerBytes(retorno_.ArquivoImportado);
+    const auto bytes = retorno::lerArquivoRetornoSeExistir(retorno_.ArquivoImportado);
     if (!bytes) return false;
     const auto guardado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
     if (!guardado || *guardado != *bytes) return false;

@@ -2,10 +2,10 @@
 
 #include "processamento/processamento.h"
 #include "processamento/trava_retorno.h"
+#include "retorno/arquivo_texto.h"
 #include "session/erros.h"
 #include "session/global_library.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -57,9 +57,9 @@ void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_i
                     .arg(log && !log->ARQUIVO.isEmpty() ? log->ARQUIVO
                                                         : QStringLiteral("nenhum arquivo importado")));
         // The same name is not enough: the bytes must be those the import read and kept.
-        QFile lido(arquivo);
         const auto importado = retorno::arquivoGuardado(c, retorno.SEQUENCIAL_RETORNO);
-        if (importado && lido.open(QIODevice::ReadOnly) && lido.readAll() != *importado)
+        const auto lido = importado ? retorno::lerArquivoRetornoSeExistir(arquivo) : std::nullopt;
+        if (lido && *lido != *importado)
             throw Erro(
                 QStringLiteral("O arquivo \"%1\" foi alterado depois da importação do retorno %2; nada "
                                "foi processado.")

@@ -1,6 +1,7 @@
 // The frame's message box, file-name rule, instruction lookups and reader choice by account.
 #include "retorno/arquivo_retorno_detalhe.h"
 
+#include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/instrucao_banco.h"
 #include "retorno/sql_retorno.h"
@@ -31,6 +32,10 @@ void TF_ArquivoRetornoDetalhe::gravarLinhaRetorno(double titulo, double conta) {
     if (comObservacao) ++estatistica.comObservacao;
     if (titulo > 0) ++estatistica.titulosEncontrados;
     if (conta > 0) ++estatistica.contasEncontradas;
+}
+
+QByteArray TF_ArquivoRetornoDetalhe::conteudoArquivo() const {
+    return conteudoImportado ? *conteudoImportado : lerArquivoRetorno(ArquivoImportado);
 }
 
 int TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString& Msg, int tipoMensagem) {

@@ -5,8 +5,10 @@
 // command line use it without any widget.
 #include "session/clientdataset.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace cobranca {
 
@@ -57,6 +59,11 @@ public:
 
     // Members a reader uses.
     QString ArquivoImportado;
+    // The bytes of ArquivoImportado as the import routine read them, for the length of that import, so
+    // the file is read once and what is checked, staged and kept are the same bytes. A reader takes them
+    // through conteudoArquivo(), which reads the file itself when no import routine runs it.
+    std::optional<QByteArray> conteudoImportado;
+    QByteArray conteudoArquivo() const;
     int rgLayout = -1; // 0 "CNAB240 Febraban", 1 "CNAB 400", 2 "CNAB 444", 3 "CNAB240 Autbank"
     ProgressoImportacao* ProgressaoImportacao;
     ClientDataset cdsRetorno;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace cobranca::retorno {
 
@@ -12,7 +13,23 @@ namespace {
 
 constexpr qsizetype kBloco = 64 * 1024;
 
+const QString kIlegivel = QStringLiteral("Não foi possível ler o arquivo \"%1\": %2");
+
 } // namespace
+
+QByteArray lerArquivoRetorno(const QString& caminho) {
+    if (!QFileInfo(caminho).isFile()) throw Erro(kIlegivel.arg(caminho, QStringLiteral("não é um arquivo")));
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) throw Erro(kIlegivel.arg(caminho, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw Erro(kIlegivel.arg(caminho, f.errorString()));
+    return bytes;
+}
+
+std::optional<QByteArray> lerArquivoRetornoSeExistir(const QString& caminho) {
+    if (caminho.isEmpty() || !QFileInfo(caminho).isFile()) return std::nullopt;
+    return lerArquivoRetorno(caminho);
+}
 
 ArquivoTexto::ArquivoTexto(const QString& caminho)
     : arquivo_(std::make_unique<QFile>(caminho)), nome_(caminho) {

@@ -5,8 +5,16 @@
 #include <QIODevice>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace cobranca::retorno {
+
+// The whole of a return file, the one way it is read: the import checks, reads and keeps the same bytes,
+// and processing compares them with the file it archives. Throws cobranca::Erro when the path is not a
+// file or cannot be read.
+QByteArray lerArquivoRetorno(const QString& caminho);
+// The same, but nothing when the path names no file (one moved away since it was imported).
+std::optional<QByteArray> lerArquivoRetornoSeExistir(const QString& caminho);
 
 class ArquivoTexto {
 public:

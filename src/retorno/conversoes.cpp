@@ -21,9 +21,35 @@ QString trecho(const QString& linha, int de, int ate) {
     return aparar(trechoBruto(linha, de, ate));
 }
 
+namespace {
+
+// The text without the characters aparar drops, as a view.
+QStringView aparada(QStringView t) {
+    qsizetype i = 0, f = t.size();
+    while (i < f && t[i].unicode() <= 32) ++i;
+    while (f > i && t[f - 1].unicode() <= 32) --f;
+    return t.mid(i, f - i);
+}
+
+// Nearly every field of a bank file is plain digits: read them in place. Fifteen digits stay exact in a
+// double, so the value is the one the full conversion gives; anything else takes that conversion.
+std::optional<qint64> soDigitos(QStringView t) {
+    if (t.isEmpty() || t.size() > 15) return std::nullopt;
+    qint64 v = 0;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') return std::nullopt;
+        v = v * 10 + (u - u'0');
+    }
+    return v;
+}
+
+} // namespace
+
 // Sign, digits, the process's decimal separator and an exponent, as the system's own text-to-number
 // conversion takes them; no thousands separators, no blanks inside.
 double numero(QStringView bruto) {
+    if (const auto v = soDigitos(aparada(bruto))) return double(*v);
     const QString t = aparar(bruto);
     if (t.isEmpty()) return 0;
     const QChar sep = QLocale().decimalPoint().at(0);
@@ -59,12 +85,11 @@ double numero(QStringView bruto) {
 }
 
 std::optional<double> dinheiro(QStringView texto) {
-    const QString t = aparar(texto);
+    const QStringView t = aparada(texto);
+    if (t.isEmpty()) return 0.0;
     // Fifteen digits of cents stay exact in a double; no layout has a wider money field.
-    if (t.size() > 15) return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    return t.isEmpty() ? 0.0 : t.toLongLong() / 100.0;
+    if (const auto v = soDigitos(t)) return double(*v) / 100.0;
+    return std::nullopt;
 }
 
 bool semData(QStringView texto) {

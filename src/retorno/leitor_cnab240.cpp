@@ -91,7 +91,8 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
             alerta);
         throw Abort();
     }
-    ArquivoTexto arquivo(f.ArquivoImportado);
+    const QByteArray conteudo = f.conteudoArquivo();
+    ArquivoTexto arquivo(conteudo);
     ProgressoImportacao& progresso = *f.ProgressaoImportacao;
     progresso.definirPosicao(0);
     progresso.definirMaximo(arquivo.contarLinhas());
@@ -99,7 +100,7 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     auto [camposT, camposU] = c.campos(banco, f.rgLayout);
     std::vector<std::pair<int, QString>> avisos;
     {
-        ArquivoTexto verificacao(f.ArquivoImportado);
+        ArquivoTexto verificacao(conteudo);
         const QString recusa = motivoRecusaCnab240(banco, camposT, camposU, verificacao, &avisos);
         if (!recusa.isEmpty()) {
             f.ExibeMensagem(

@@ -131,7 +131,7 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     if (d.tem(Coluna::VALOR_DESPESA) || d.despesaZero) ds.setCampo("VALOR_DESPESA", l.despesa);
     if (d.tem(Coluna::VALOR_DESCONTO)) ds.setCampo("VALOR_DESCONTO", l.desconto);
     ds.setCampo("VALOR_PAGO", valorPago(d, l));
-    ds.setCampo("DATA_CREDITO", data(resolverDataCredito(d, l, estado, caucionada)));
+    ds.setCampo("DATA_CREDITO", data(resolverDataCredito(d, l, estado, caucionada, estado.anoAtual)));
     ds.setCampo("MOTIVO_REJEICAO", l.motivo);
     ds.setCampo("LINHA", l.linha);
     for (const auto& [coluna, valor] : l.outras) ds.setCampo(coluna, valor);
@@ -200,7 +200,9 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
         f.ExibeMensagem(d.mensagemNome(), alerta);
         throw Abort();
     }
-    ArquivoTexto arquivo(f.ArquivoImportado);
+    // Read once: the count, the check, the file's account and the lines all see the same bytes.
+    const QByteArray conteudo = f.conteudoArquivo();
+    ArquivoTexto arquivo(conteudo);
     ProgressoImportacao& progresso = *f.ProgressaoImportacao;
     progresso.definirPosicao(0);
     progresso.definirMaximo(arquivo.contarLinhas());
@@ -210,7 +212,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
     }
     if (!d.leLayout(f.rgLayout)) return;
     {
-        ArquivoTexto verificacao(f.ArquivoImportado);
+        ArquivoTexto verificacao(conteudo);
         const QString recusa = motivoRecusa(d, verificacao);
         if (!recusa.isEmpty()) {
             f.ExibeMensagem(d.mensagemRecusa(recusa), alerta);
@@ -220,7 +222,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
 
     ContaArquivo conta;
     if (d.contaDoArquivo) {
-        ArquivoTexto primeira(f.ArquivoImportado);
+        ArquivoTexto primeira(conteudo);
         conta.numero = numeroContaDoArquivo(*d.contaDoArquivo, primeira);
         if (d.contaDoArquivo->confirma && !confirmarConta(f, d, conta)) {
             f.ExibeMensagem(QStringLiteral("Importação cancelada: nenhuma linha do arquivo foi importada."),
@@ -237,7 +239,7 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;
-        if (interpretarLinha(d, linha, estado, detalhe) != TipoLinha::Detalhe) continue;
+        if (interpretarLinha(d, linha, estado, detalhe, estado.anoAtual) != TipoLinha::Detalhe) continue;
         // A line that fails for any reason is dropped and the next one read; the failing step has said
         // whatever it had to say.
         gravacao.iniciarLinha();

@@ -184,6 +184,8 @@ struct DescritorLeitor {
 // State kept from line to line.
 struct EstadoLeitura {
     QString dataCabecalho; // empty until a header is read; each header replaces it
+    // Two-digit years are read against the year the file is read in, taken from the clock once per file.
+    int anoAtual = QDate::currentDate().year();
 };
 
 // A detail line's values, as the line gives them.

@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace cobranca {
 
@@ -24,6 +28,24 @@ const char* const kEsquemas[][2] = {{"norva.db", "NORVA"},
                                     {"norva_mat.db", "NORVA_MAT"},
                                     {"norva_ven.db", "NORVA_VEN"}};
 
+// Every page of a schema file the connection caches is held in the heap; the memory map lets the engine
+// read the large files (titles, staged lines) through the system's own cache instead.
+constexpr int kCacheKbPorArquivo = 8 * 1024;
+constexpr qint64 kMapaBytesPorArquivo = qint64(256) * 1024 * 1024;
+
+// The C library gives heap back to the system whenever the free top passes its threshold: SQLite frees
+// and retakes its statement memory at every savepoint, so an import of many lines spent a third of its
+// time in that round trip. A fixed threshold keeps a little free heap at hand; set once per process.
+void ajustarDevolucaoDoHeap() {
+#ifdef __GLIBC__
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
+    });
+#endif
+}
+
 void executar(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql)) throw ErroBanco(q.lastError().text());
@@ -32,7 +54,9 @@ void executar(QSqlDatabase& db, const QString& sql) {
 
 Conexao::Conexao(QString nomeConexao)
     : nome_(std::move(nomeConexao) + "#" + QString::number(++contadorConexoes)),
-      dialeto_(Dialeto::para(Motor::SQLite)) {}
+      dialeto_(Dialeto::para(Motor::SQLite)) {
+    ajustarDevolucaoDoHeap();
+}
 
 Conexao::~Conexao() {
     close();
@@ -134,6 +158,11 @@ void Conexao::abrirSqlite(const QString& pasta) {
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
     if (!db_.open()) throw ErroBanco(db_.lastError().text());
     executar(db_, "PRAGMA journal_mode=DELETE");
+    auto limitarMemoria = [&](const QString& esquema) {
+        executar(db_, QStringLiteral("PRAGMA %1cache_size=-%2").arg(esquema).arg(kCacheKbPorArquivo));
+        executar(db_, QStringLiteral("PRAGMA %1mmap_size=%2").arg(esquema).arg(kMapaBytesPorArquivo));
+    };
+    limitarMemoria(QString());
     for (const auto& e : kEsquemas) {
         const QString arquivo = dir.filePath(e[0]);
         if (!QFileInfo::exists(arquivo))
@@ -146,6 +175,7 @@ void Conexao::abrirSqlite(const QString& pasta) {
         if (!q.exec()) throw ErroBanco(q.lastError().text());
         executar(db_, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(e[1]));
         executar(db_, QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(e[1]));
+        limitarMemoria(QLatin1String(e[1]) + u'.');
     }
     executar(db_, "PRAGMA synchronous=NORMAL");
     // The installation checks its users like a server would; the password is bound, never in the text.

@@ -6,6 +6,7 @@
 #include "session/erros.h"
 #include "session/utilitarios.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 using namespace cobranca;
@@ -214,6 +215,24 @@ TEST_P(Rotinas, SenhaDoUsuarioErradaNaoEntra) {
     errada = inst;
     errada.usuario = "OUTRO";
     EXPECT_THROW(teste::conectar(errada), ErroBanco);
+}
+
+// The routines keep their statements prepared for the connection's life: every row of one statement
+// gets its own answer, a second statement on the same connection sees what the first changed, and the
+// connection still closes (a statement left behind would keep it, and its files, open).
+TEST_P(Rotinas, InstrucoesGuardadasNaoPrendemAConexao) {
+    if (motor() != Motor::SQLite) GTEST_SKIP() << "as rotinas do PostgreSQL são do servidor";
+    const QString aberto = r("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO");
+    const QString porLinha = "SELECT SUM(" + aberto +
+                             "(SEQUENCIAL_TITULO_RECEBER)) FROM NORVA_FIN.TITULO_RECEBER"
+                             " WHERE SEQUENCIAL_TITULO_RECEBER IN (1, 2, 3)";
+    double esperado = 0;
+    for (int t : {1, 2, 3}) esperado += valor("SELECT " + aberto + "(:t)", {{"t", t}}).toDouble();
+    EXPECT_NEAR(valor(porLinha).toDouble(), esperado, 0.001);
+    executar("UPDATE NORVA_FIN.TITULO_RECEBER SET VALOR = VALOR + 1 WHERE SEQUENCIAL_TITULO_RECEBER = 2");
+    EXPECT_NEAR(valor(porLinha).toDouble(), esperado + 1, 0.001);
+    con->db().close();
+    EXPECT_EQ(con->db().lastError().type(), QSqlError::NoError) << qPrintable(con->db().lastError().text());
 }
 
 INSTANCIAR_MOTORES(Rotinas);

@@ -35,6 +35,10 @@ TEST(ConversoesRetorno, Numeros) {
         {"+", 0},
         {"\t9\t", 9},
         {"99999999999999999999", 1e20},
+        // Past fifteen digits the plain-digits reading gives way to the full conversion.
+        {"999999999999999", 999999999999999},
+        {"0000000000000000000012", 12},
+        {"12345678901234567", 12345678901234567.0},
     };
     for (const auto& c : casos) EXPECT_EQ(numero(QString::fromLatin1(c.texto)), c.valor) << c.texto;
     QLocale::setDefault(antes);
@@ -178,6 +182,15 @@ TEST_F(ArquivoRetornoTexto, ArquivoInexistenteDizQual) {
     } catch (const Erro& e) {
         EXPECT_TRUE(e.mensagem().contains("nao_existe.ret"));
     }
+    // The whole file at once: a folder is no file, a missing file is nothing when that is allowed.
+    try {
+        lerArquivoRetorno(pasta.path());
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_TRUE(e.mensagem().startsWith("Não foi possível ler o arquivo")) << qPrintable(e.mensagem());
+    }
+    EXPECT_FALSE(lerArquivoRetornoSeExistir(pasta.filePath("nao_existe.ret")));
+    EXPECT_EQ(lerArquivoRetornoSeExistir(gravar("x\r\n")), QByteArray("x\r\n"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/nosso_numero.h"
 #include "fixture_retorno.h"
 #include "processamento/importacao.h"
+#include "retorno/arquivo_texto.h"
 #include "retorno/despacho.h"
 #include "session/consulta.h"
 
@@ -218,7 +219,8 @@ TEST_P(LeitoresRetorno, NomeForaDoPadraoNaoLeNadaEArquivoQueNaoAbreDizQual) {
     EXPECT_TRUE(linhasGravadas().isEmpty());
 
     // Rows staged before stay when a later file cannot be read.
-    f->ArquivoImportado = arquivo("CB2.RET", {cabecalhoBradesco(), DetalheBradesco().linha()});
+    const QString lido = arquivo("CB2.RET", {cabecalhoBradesco(), DetalheBradesco().linha()});
+    f->ArquivoImportado = lido;
     ler(*f, "ex_importa_retorno_cobranca_bradesco");
     f->ArquivoImportado = pasta.filePath("CB3.RET");
     try {
@@ -228,6 +230,11 @@ TEST_P(LeitoresRetorno, NomeForaDoPadraoNaoLeNadaEArquivoQueNaoAbreDizQual) {
         EXPECT_TRUE(e.mensagem().contains("CB3.RET"));
     }
     EXPECT_EQ(linhasGravadas().size(), 1);
+
+    // The bytes an import routine already read are what the reader reads: the file is not opened again.
+    f->conteudoImportado = retorno::lerArquivoRetorno(lido);
+    ler(*f, "ex_importa_retorno_cobranca_bradesco");
+    EXPECT_EQ(linhasGravadas().size(), 2);
 }
 
 TEST_P(LeitoresRetorno, ArquivoBancoDoBrasil) {
