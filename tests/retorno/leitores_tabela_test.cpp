@@ -150,6 +150,22 @@ const LeitorCaso kCasos[] = {
      {395, 400}},
     bradesco("ex_importa_retorno_cobranca_factoring_na", "237", {63, 79}),
     bradesco("ex_importa_retorno_cobranca_creditpartners", "237", {63, 79}),
+    bradesco("ex_importa_retorno_cobranca_hsbc", "399", {63, 73}),
+    bradesco("ex_importa_retorno_cobranca_unibanco", "409", {63, 72}),
+    bradesco("ex_importa_retorno_cobranca_citibank", "745", {65, 76}, "178"),
+    {"ex_importa_retorno_cobranca_votorantim",
+     "655",
+     "1",
+     {38, 62},
+     {38, 47},
+     {48, 62},
+     {63, 72},
+     {101, 102},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
+    bradesco("ex_importa_retorno_cobranca_banconordeste", "004", {63, 70}),
+    bradesco("ex_importa_retorno_cobranca_indusval", "653", {63, 82}),
 };
 
 QString digitos(qint64 v, Posicoes p) {
