@@ -623,12 +623,15 @@ struct Gerador {
             const QDate emissao = base.addDays(-entre(0, 60));
             const QDate vencimento = emissao.addDays(entre(1, 3) * 15);
             const double valor = entre(5000, 500000) / 100.0;
-            const bool desconto = i % 3 == 0;
-            const bool juros = i % 2 == 0;
-            // Three in ten still have no bank number ("."), shifted by the round of the rotation so that
-            // every account gets titles with and without one whatever the number of accounts.
-            const int volta = (i - 1) / int(std::size(kContasCobranca));
-            const bool comNumero = (i + volta) % 10 >= 3;
+            // The title's kinds follow m, its place in the rotation plus seven times its round, not the
+            // title's number: with a number of accounts that shares a factor with 2, 3, 5 or 6 an account
+            // would get only one kind (never settled, never a bank number); 7 is prime to all of them.
+            const int rodada = int(std::size(kContasCobranca));
+            const int m = (i - 1) % rodada + 1 + 7 * ((i - 1) / rodada);
+            const bool desconto = m % 3 == 0;
+            const bool juros = m % 2 == 0;
+            // Three in ten still have no bank number (".").
+            const bool comNumero = m % 10 >= 3;
             const QString numeroTitulo = QStringLiteral("%1/%2").arg(100000 + i).arg(i % 4 + 1);
             inserir(c, "NORVA_FIN.TITULO_RECEBER",
                     {{"SEQUENCIAL_TITULO_RECEBER", i},
@@ -669,7 +672,7 @@ struct Gerador {
             if (std::find(std::begin(kContasComDocumentos), std::end(kContasComDocumentos), conta) !=
                 std::end(kContasComDocumentos))
                 documentos(i);
-            if (i % 6 == 0)
+            if (m % 6 == 0)
                 inserir(c, "NORVA_FIN.TITULO_RECEBER_BOLETO",
                         {{"ID_TITULO_RECEBER_BOLETO", ++boleto},
                          {"SEQUENCIAL_TITULO_RECEBER", i},
@@ -678,7 +681,7 @@ struct Gerador {
                          {"MENSAGEM_COMPLETA",
                           "Não receber após 30 dias do vencimento. Multa de 2% após o vencimento."}});
             // One in ten is settled, one in twenty partly paid: receipts, so the open value agrees.
-            const bool liquidado = i % 10 == 9, parcial = i % 20 == 4;
+            const bool liquidado = m % 10 == 9, parcial = m % 20 == 4;
             if (liquidado || parcial) {
                 const double pago = liquidado ? valor : qRound(valor * 50) / 100.0;
                 const QDate data = vencimento < base ? vencimento : base.addDays(-1);

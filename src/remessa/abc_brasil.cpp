@@ -173,12 +173,6 @@ const std::vector<Membro>& membrosAbc() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe, trailer;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 // The correspondent-bank writer -------------------------------------------------------------------
 
 // Bank 212 pads the company's identification with spaces on the right, the others with zeros on the left.
@@ -263,34 +257,22 @@ void contadorDaPrimeiraLinha(Contexto& c) {
 } // namespace
 
 const Variante& varianteAbcBrasil(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membrosAbc()) {
-            Montado& x = d.emplace_back();
-            std::vector<Campo> det = m.detalhe, trl = m.trailer;
-            if (m.opcoes & kContador) {
-                det.push_back({395, 400, Z(6, contador())});
-                trl.push_back({395, 400, Z(6, contador())});
-            }
-            x.cabecalho = alterarRegistro(cabecalhoAbc(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalheAbc(), det);
-            x.trailer = alterarRegistro(trailerAbc(), trl);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{&x.detalhe}};
-            if (m.opcoes & kAvalistaENota) {
-                x.leiaute.porLinha.push_back({&registroAvalista5(), imprimeAvalista});
-                x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Zeros), temNotaSaida});
-            }
-            x.leiaute.trailer = {{&x.trailer}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(
+            d, membrosAbc(), {cabecalhoAbc(), detalheAbc(), trailerAbc(), kContador, Z(6, contador())},
+            [](const Membro& m, Montado400& x) {
+                if (m.opcoes & kAvalistaENota) {
+                    x.leiaute.porLinha.push_back({&registroAvalista5(), imprimeAvalista});
+                    x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Zeros), temNotaSaida});
+                }
+            });
     });
     return familia.variante(nome);
 }
 
 const Variante& varianteCorrespondente(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        Montado& x = d.emplace_back();
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        Montado400& x = d.emplace_back();
         x.leiaute.cabecalho = {{&cabecalhoCorrespondente()}, {.acao = contadorDaPrimeiraLinha}};
         x.leiaute.porLinha = {{&detalheBlocoA(), trabalhoPeloCorrespondente},
                               {&detalheBlocoB(), nao<trabalhoPeloCorrespondente>},

@@ -362,44 +362,24 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe, trailer;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteBradesco(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            std::vector<Campo> det = m.detalhe, trl = m.trailer;
-            if (m.opcoes & kContador) {
-                det.push_back({395, 400, N(6, contador())});
-                trl.push_back({395, 400, N(6, contador())});
-            }
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), det);
-            x.trailer = alterarRegistro(trailer(), trl);
-            Passo porTitulo{&x.detalhe};
-            if (m.opcoes & kCauda444) {
-                porTitulo.cauda = &cauda444();
-                porTitulo.caudaQuando = detalhe444;
-            }
-            x.leiaute.cabecalho = {Passo{&x.cabecalho}};
-            x.leiaute.porLinha = {porTitulo};
-            if (m.opcoes & kRegistro7) {
-                x.leiaute.porLinha.push_back({&registro7(), temEnderecoAvalista});
-                x.variante.preparar = prepararRegistro7;
-            }
-            if (m.opcoes & kNota4) x.leiaute.porLinha.push_back({&nota4(), notaSemDetalhe444});
-            if (m.opcoes & kNota2) x.leiaute.porLinha.push_back({&nota2(), notaSemDetalhe444});
-            x.leiaute.trailer = {Passo{&x.trailer}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-            if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
-        }
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer(), kContador, N(6, contador())},
+                  [](const Membro& m, Montado400& x) {
+                      if (m.opcoes & kCauda444) {
+                          x.leiaute.porLinha[0].cauda = &cauda444();
+                          x.leiaute.porLinha[0].caudaQuando = detalhe444;
+                      }
+                      if (m.opcoes & kRegistro7) {
+                          x.leiaute.porLinha.push_back({&registro7(), temEnderecoAvalista});
+                          x.variante.preparar = prepararRegistro7;
+                      }
+                      if (m.opcoes & kNota4) x.leiaute.porLinha.push_back({&nota4(), notaSemDetalhe444});
+                      if (m.opcoes & kNota2) x.leiaute.porLinha.push_back({&nota2(), notaSemDetalhe444});
+                      if (!x.variante.preparar) x.variante.preparar = prepararBradesco;
+                  });
     });
     return familia.variante(nome);
 }

@@ -253,28 +253,14 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro detalhe, trailer;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteBrasil(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.trailer = alterarRegistro(trailer(), m.trailer);
-            x.leiaute.cabecalho = {{&cabecalho()}};
-            x.leiaute.porLinha = {{&x.detalhe}};
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
             if (m.opcoes & kMulta) x.leiaute.porLinha.push_back({&multa(), registroDeTitulo});
-            x.leiaute.trailer = {{&x.trailer}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
             x.variante.verificar = verificarConvenio;
-        }
+        });
     });
     return familia.variante(nome);
 }

@@ -168,27 +168,15 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteCaixa(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{&x.detalhe}, {&mensagem(), bancoImprime}};
-            x.leiaute.trailer = {{&trailer()}, {.acao = avisarFalhasObservacao}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
+            x.leiaute.porLinha.push_back({&mensagem(), bancoImprime});
+            x.leiaute.trailer.push_back({.acao = avisarFalhasObservacao});
             x.variante.prepararLinha = prepararMensagem;
-        }
+        });
     });
     return familia.variante(nome);
 }

@@ -102,26 +102,11 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteCruzeiroDoSul(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{&x.detalhe}};
-            x.leiaute.trailer = {{&trailer()}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, semComplemento);
     });
     return familia.variante(nome);
 }

@@ -197,25 +197,13 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro detalhe;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteDaycoval(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.leiaute.cabecalho = {{&cabecalho()}};
-            x.leiaute.porLinha = {{&x.detalhe}, {&nota4(), temNota}};
-            x.leiaute.trailer = {{&trailer()}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
+            x.leiaute.porLinha.push_back({&nota4(), temNota});
+        });
     });
     return familia.variante(nome);
 }

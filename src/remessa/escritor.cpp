@@ -49,6 +49,7 @@ QStringView aparar(QStringView t) {
 inline void copiar(char16_t* d, QStringView v, bool maiusculo, bool limpo) {
     const char16_t* s = v.utf16();
     const qsizetype n = v.size();
+    if (n == 0) return; // an empty view of a null text has no characters to point at
     if (!maiusculo && !limpo) {
         std::memcpy(d, s, size_t(n) * sizeof(char16_t));
         return;

@@ -41,4 +41,49 @@ private:
     std::deque<Montado> montados_;
 };
 
+// A member of a family written as one header, a detail per title and one trailer: its three records,
+// each the family's reference record altered by the member's rows, and the layout and variant that
+// point at them.
+struct Montado400 {
+    Registro cabecalho, detalhe, trailer;
+    Leiaute leiaute;
+    Variante variante;
+};
+
+// The reference records of such a family. Members with `opcaoContador` among their options also number
+// their detail and trailer at 395–400 with `contador` (the families differ only in that rule's fill).
+struct Referencia400 {
+    const Registro& cabecalho;
+    const Registro& detalhe;
+    const Registro& trailer;
+    unsigned opcaoContador = 0;
+    Regra contador = {};
+};
+
+// One element per member; `completar(membro, montado)` then adds what the member's options switch on
+// (records after the detail, a tail, a preparation, a check).
+template <class Completar>
+void montar400(std::deque<Montado400>& d, const std::vector<Membro>& membros, const Referencia400& r,
+               Completar completar) {
+    for (const Membro& m : membros) {
+        Montado400& x = d.emplace_back();
+        std::vector<Campo> detalhe = m.detalhe, trailer = m.trailer;
+        if (m.opcoes & r.opcaoContador) {
+            detalhe.push_back({395, 400, r.contador});
+            trailer.push_back({395, 400, r.contador});
+        }
+        x.cabecalho = alterarRegistro(r.cabecalho, m.cabecalho);
+        x.detalhe = alterarRegistro(r.detalhe, detalhe);
+        x.trailer = alterarRegistro(r.trailer, trailer);
+        x.leiaute.cabecalho = {Passo{&x.cabecalho}};
+        x.leiaute.porLinha = {Passo{&x.detalhe}};
+        x.leiaute.trailer = {Passo{&x.trailer}};
+        x.variante.nome = m.nome;
+        x.variante.itens = {{LayoutCnab400, &x.leiaute}};
+        completar(m, x);
+    }
+}
+
+inline void semComplemento(const Membro&, Montado400&) {}
+
 } // namespace cobranca::remessa

@@ -124,34 +124,16 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe, trailer;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteFibra(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            std::vector<Campo> det = m.detalhe, trl = m.trailer;
-            if (m.opcoes & kContador) {
-                det.push_back({395, 400, Z(6, contador())});
-                trl.push_back({395, 400, Z(6, contador())});
-            }
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), det);
-            x.trailer = alterarRegistro(trailer(), trl);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{&x.detalhe}};
-            if (m.opcoes & kNota4)
-                x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Brancos), temNotaSaida});
-            x.leiaute.trailer = {{&x.trailer}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(
+            d, membros(), {cabecalho(), detalhe(), trailer(), kContador, Z(6, contador())},
+            [](const Membro& m, Montado400& x) {
+                if (m.opcoes & kNota4)
+                    x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Brancos), temNotaSaida});
+            });
     });
     return familia.variante(nome);
 }

@@ -179,22 +179,11 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteIndustrialBrasil(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{&x.detalhe}};
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
             if (m.opcoes & kAvalista) x.leiaute.porLinha.push_back({&registroAvalista5(), imprimeAvalista});
             if (m.opcoes & kAvalistaSemCarteira4)
                 x.leiaute.porLinha.push_back({&registroAvalista5(), avalistaForaDaCarteira4});
@@ -202,11 +191,8 @@ const Variante& varianteIndustrialBrasil(const QString& nome) {
                 x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Brancos), temNotaSaida});
             if (m.opcoes & kNota4Zeros)
                 x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Zeros), temNotaSaida});
-            x.leiaute.trailer = {{&trailer()}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
             if (m.opcoes & kIdentificacao) x.variante.preparar = prepararPine;
-        }
+        });
     });
     return familia.variante(nome);
 }

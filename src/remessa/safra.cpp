@@ -285,30 +285,16 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro detalhe, trailer;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteSafra(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.trailer = alterarRegistro(trailer(), m.trailer);
-            x.leiaute.cabecalho = {{&cabecalho()}};
-            x.leiaute.porLinha = {{&x.detalhe}};
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
             if (m.opcoes & kRegistro6) {
                 x.leiaute.cabecalho.push_back({.acao = iniciarContador});
                 x.leiaute.porLinha.push_back({&abatimento6(), abatimentoEmRegistro6});
             }
-            x.leiaute.trailer = {{&x.trailer}};
-            x.variante.nome = m.nome;
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+        });
     });
     return familia.variante(nome);
 }

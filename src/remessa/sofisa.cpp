@@ -179,28 +179,16 @@ const std::vector<Membro>& membros() {
     return m;
 }
 
-struct Montado {
-    Registro cabecalho, detalhe;
-    Leiaute leiaute;
-    Variante variante;
-};
-
 } // namespace
 
 const Variante& varianteSofisa(const QString& nome) {
-    static const Familia<Montado> familia([](std::deque<Montado>& d) {
-        for (const Membro& m : membros()) {
-            Montado& x = d.emplace_back();
-            x.cabecalho = alterarRegistro(cabecalho(), m.cabecalho);
-            x.detalhe = alterarRegistro(detalhe(), m.detalhe);
-            x.leiaute.cabecalho = {{&x.cabecalho}};
-            x.leiaute.porLinha = {{.registro = &x.detalhe, .cauda = &cauda444(), .caudaQuando = layout444}};
+    static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
+        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
+            x.leiaute.porLinha[0].cauda = &cauda444();
+            x.leiaute.porLinha[0].caudaQuando = layout444;
             if (m.opcoes & kAvalista5) x.leiaute.porLinha.push_back({&avalista5(), imprimeAvalista});
-            x.leiaute.trailer = {{&trailer()}};
-            x.variante.nome = m.nome;
             // "CNAB 400" and "CNAB 444" give the same file: the account's LAYOUT_REMESSA decides the detail.
-            x.variante.itens = {{LayoutCnab400, &x.leiaute}};
-        }
+        });
     });
     return familia.variante(nome);
 }

@@ -15,7 +15,7 @@ namespace {
 class Rotinas : public teste::BancoTeste {
 protected:
     void SetUp() override {
-        inst = teste::criarInstalacao(motor(), {.gerar = true, .titulos = 40});
+        inst = teste::criarInstalacao(motor(), {.gerar = true, .titulos = 60});
         con = teste::conectar(inst);
     }
     QString r(const char* nome) const { return con->dialeto().rotina(nome); }

@@ -17,7 +17,7 @@ namespace {
 class RemessaDoBanco : public teste::BancoTeste {
 protected:
     void SetUp() override {
-        inst = teste::criarInstalacao(motor(), {.gerar = true, .titulos = 240});
+        inst = teste::criarInstalacao(motor(), {.gerar = true, .titulos = 320});
         con = teste::conectar(inst);
     }
 
