@@ -165,7 +165,14 @@ private:
     X(trend_bank)                                                                                            \
     X(sifra_opiniao)                                                                                         \
     X(factoring_na)                                                                                          \
-    X(creditpartners)
+    X(creditpartners)                                                                                        \
+    X(hsbc)                                                                                                  \
+    X(unibanco)                                                                                              \
+    X(citibank)                                                                                              \
+    X(votorantim)                                                                                            \
+    X(banconordeste)                                                                                         \
+    X(indusval)                                                                                              \
+    X(real)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 
