@@ -44,25 +44,6 @@ std::vector<Campo> codigoCitibank(int de) {
     };
 }
 
-// Interest, discount date and amount, the filler after them and the rebate (161–218 of these details).
-std::vector<Campo> valoresDoTitulo(Regra preenchimento) {
-    return {
-        {161, 173, Z(13, "VALOR_MORA_DIARIA")}, {174, 179, Z(6, "DATA_DESCONTO")},
-        {180, 192, Z(13, "VALOR_DESCONTO")},    {193, 205, preenchimento},
-        {206, 218, Z(13, "VALOR_ABATIMENTO")},
-    };
-}
-
-// The payer's district, CEP, city and state (315–351).
-std::vector<Campo> pracaDoSacado() {
-    return {
-        {315, 326, T(12, "BAIRRO_CLIENTE")},
-        {327, 334, Z(8, "CEP_CLIENTE")},
-        {335, 349, T(15, "CIDADE_CLIENTE")},
-        {350, 351, T(2, "UF_CLIENTE")},
-    };
-}
-
 // Company, title and due amount fields the three agency layouts write alike, from 1 to 17 and 38 to 62.
 std::vector<Campo> empresa() {
     return {{1, 1, u"1"}, {2, 3, Z(2, "TIPO_INSCRICAO_EMPRESA")}, {4, 17, S(14, "INSCRICAO_EMPRESA")}};

@@ -26,13 +26,14 @@ inline constexpr Traducao kAceiteNordeste(kAceitesNordeste, u"B");
 // The payer and the guarantor from 219 to 391, as both layouts write them; `avalista` is the guarantor's
 // name when the bill shows one.
 std::vector<Campo> sacadoEAvalista(Regra avalista) {
-    return {
-        {219, 220, Z(2, "TIPO_INSCRICAO_CLIENTE")},  {221, 234, Z(14, "CPF_CNPJ_CLIENTE")},
-        {235, 274, T(40, "RAZAO_SOCIAL_CLIENTE")},   {275, 314, T(40, "ENDERECO_CLIENTE")},
-        {315, 326, T(12, "BAIRRO_CLIENTE")},         {327, 334, Z(8, "CEP_CLIENTE")},
-        {335, 349, T(15, "CIDADE_CLIENTE")},         {350, 351, T(2, "UF_CLIENTE")},
-        {352, 391, avalista.salvo(semSacador, u"")}, {392, 393, Z(2, "DIAS_PROTESTO")},
-    };
+    return juntarCampos({{
+                             {219, 220, Z(2, "TIPO_INSCRICAO_CLIENTE")},
+                             {221, 234, Z(14, "CPF_CNPJ_CLIENTE")},
+                             {235, 274, T(40, "RAZAO_SOCIAL_CLIENTE")},
+                             {275, 314, T(40, "ENDERECO_CLIENTE")},
+                         },
+                         pracaDoSacado(),
+                         {{352, 391, avalista.salvo(semSacador, u"")}, {392, 393, Z(2, "DIAS_PROTESTO")}}});
 }
 
 const Registro& cabecalhoNordeste() {
@@ -73,12 +74,8 @@ const Registro& detalheNordeste() {
                           {151, 156, Z(6, "DATA_EMISSAO")},
                           {157, 158, Z(2, "INSTRUCAO_1").primeiros(2)},
                           {159, 160, Z(2, "INSTRUCAO_2").primeiros(2)},
-                          {161, 173, Z(13, "VALOR_MORA_DIARIA")},
-                          {174, 179, Z(6, "DATA_DESCONTO")},
-                          {180, 192, Z(13, "VALOR_DESCONTO")},
-                          {193, 205, zeros},
-                          {206, 218, Z(13, "VALOR_ABATIMENTO")},
                       },
+                      valoresDoTitulo(zeros),
                       sacadoEAvalista(T(40, "SACADOR_AVALISTA")),
                       {
                           {394, 394, Z(1, "MOEDA")},

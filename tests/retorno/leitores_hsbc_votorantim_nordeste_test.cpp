@@ -99,30 +99,17 @@ TEST(MotivosHsbcVotorantimNordeste, HsbcCortaEm500) {
     }
 }
 
-QString cabecalho(const char* banco) {
-    Linha400 l(u'0');
-    l.em(2, "2RETORNO01COBRANCA").em(77, QLatin1String(banco)).em(95, "150324").numero(395, 400, 1);
-    return l;
-}
-
 class LeitoresHsbcVotorantimNordeste : public FixtureRetorno {
 protected:
     QList<QVariantMap> ler(const char* leitor, const char* banco, std::vector<Detalhe> detalhes,
                            int layout = 1) {
-        executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
-        QStringList linhas{cabecalho(banco)};
-        int sequencia = 1;
+        QStringList linhas;
         for (Detalhe& d : detalhes) {
-            d.sequencia = ++sequencia;
+            d.sequencia = int(linhas.size()) + 2;
             linhas << d.linha();
         }
-        linhas << trailer(++sequencia);
-        auto f = frame(237, ContaSemValidacao);
-        f->ArquivoImportado = arquivo("RET1.RET", linhas);
-        f->rgLayout = layout;
-        TF_ArquivoRetornoDetalhe* form = f.get();
-        leitorRetorno(QString::fromLatin1("ex_importa_retorno_cobranca_") + QLatin1String(leitor))(&form);
-        return linhasGravadas();
+        return lerRetorno(QString::fromLatin1("ex_importa_retorno_cobranca_") + QLatin1String(leitor), banco,
+                          linhas, layout);
     }
 };
 
