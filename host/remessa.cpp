@@ -6,6 +6,7 @@
 #include "cobranca/remessa.h"
 #include "db/remessa_consulta.h"
 #include "remessa/catalogo.h"
+#include "remessa/dataset_memoria.h"
 #include "session/conexao.h"
 #include "session/configuracao.h"
 #include "session/consulta.h"
@@ -26,12 +27,15 @@ namespace host {
 namespace {
 
 // The host's remittance window: the job dataset in memory, the guarantor address query on the
-// host's connection.
+// host's connection, the company's parameters and the account's bank on their one row.
 class JanelaRemessa : public cobranca::TF_ArquivoRemessaDetalhe {
 public:
-    explicit JanelaRemessa(cobranca::Conexao& c) : registro7(c) {}
+    explicit JanelaRemessa(cobranca::Conexao& c)
+        : registro7(c), parametros({}, QStringLiteral("Q_Parametros")), banco({}, QStringLiteral("Q_Banco")) {
+    }
     cobranca::db::RemessaCnab400 dados;
     cobranca::db::ConsultaEnderecoDocumento registro7;
+    cobranca::DataSetMemoria parametros, banco;
     int layout = cobranca::LayoutCnab400;
     QString arquivo;
 
@@ -39,7 +43,18 @@ public:
     int rgLayoutItemIndex() const override { return layout; }
     QString NomeArquivoRemessa() const override { return arquivo; }
     cobranca::ConsultaRemessa& Q_BradescoRegistro7() override { return registro7; }
+    cobranca::DataSetRemessa& Q_Parametros() override { return parametros; }
+    cobranca::DataSetRemessa& Q_Banco() override { return banco; }
 };
+
+// The company's name and the account's bank, where the window's datasets have them.
+void lerEmpresaEBanco(cobranca::Conexao& c, const cobranca::db::ContaRemessa& k, JanelaRemessa& janela) {
+    cobranca::Consulta q(c, "SELECT RAZAO_SOCIAL FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa");
+    q.bind("empresa", k.empresa).exec();
+    janela.parametros.adicionarLinha(
+        {{QStringLiteral("RAZAO_SOCIAL"), q.next() ? q.texto("RAZAO_SOCIAL") : QString()}});
+    janela.banco.adicionarLinha({{QStringLiteral("CODIGO_BANCO"), QString::number(k.banco)}});
+}
 
 int inteiro(const QStringList& args, const char* nome, int padrao, bool* ok) {
     const QString v = opcao(args, nome);
@@ -137,6 +152,7 @@ int executar(const QStringList& args) {
 
     JanelaRemessa janela(c);
     janela.dados.abrir(c, k.banco, remessa);
+    lerEmpresaEBanco(c, k, janela);
     const qint64 consultado = relogio.elapsed();
     std::fprintf(stderr, "Remessa %lld: %d linhas lidas em %.2f s; gerando %s…\n",
                  static_cast<long long>(remessa), janela.dados.linhas(), consultado / 1000.0,

@@ -166,6 +166,11 @@ private:
     X(sifra_opiniao)                                                                                         \
     X(factoring_na)                                                                                          \
     X(creditpartners)                                                                                        \
+    X(banestes)                                                                                              \
+    X(rural)                                                                                                 \
+    X(voiter)                                                                                                \
+    X(bic)                                                                                                   \
+    X(paulista)                                                                                              \
     X(hsbc)                                                                                                  \
     X(unibanco)                                                                                              \
     X(citibank)                                                                                              \

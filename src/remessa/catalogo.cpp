@@ -70,7 +70,7 @@ constexpr EscritorCatalogo kLinhas[] = {
     {"itau_jan00Evolut", u"as itau_jan00", item(1) | item(2), u"0, 1, 9", Numeracao::Linhas, u"o Banco Itaú", nullptr, nullptr},
     {"kobold", u"18 spaces at 78–95", item(1), u"0, 1, 9", Numeracao::Linhas, u"a Factoring Kobold", nullptr, nullptr},
     {"ouribank", u"A(18) of \"712Banco Ouribank\"", item(1) | item(2), u"0, 1, 2, 9", Numeracao::Contador, u"o Banco OuriBank", u"o Banco Ouribank", nullptr},
-    {"paulista", u"\"611\" and S(15) of \"Banco Paulista \"; header 47–76 as banestes", item(1), u"0, 1, 9", Numeracao::Contador, u"o Banco Paulista", nullptr, nullptr},
+    {"paulista", u"\"611\" and S(15) of \"Banco Paulista \"; header 47–76 as banestes", item(1), u"0, 1, 2, 9", Numeracao::Contador, u"o Banco Paulista", nullptr, nullptr},
     {"pine", u"\"643\" and \"PINE S/A\" padded to 15", item(1), u"0, 1, 4, 9", Numeracao::Contador, u"o Banco Pine S/A", nullptr, nullptr},
     {"prosper", u"18 spaces", item(1), u"0, 1, 9", Numeracao::Linhas, u"o Banco Prosper", nullptr, nullptr},
     {"qi_quata", u"A(18) of \"329QI SCD\"", item(1) | item(2), u"0, 1, 7, 9", Numeracao::Contador, u"o Banco QI SCD", nullptr, nullptr},

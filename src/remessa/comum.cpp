@@ -30,4 +30,8 @@ QString comoNumero(QStringView valor, Contexto&) {
     return digitos(Contexto::lerNumero(valor));
 }
 
+QString nomeDaRemessa(QStringView, Contexto& c) {
+    return c.texto(c.texto("TIPO_CNPJ_REMESSA") == u"E" ? "NOME_EMPRESA" : "NOME_BANCO").toString();
+}
+
 } // namespace cobranca::remessa

@@ -44,4 +44,8 @@ inline constexpr Traducao kNossoNumero = Traducao::ouOProprio(kSemNossoNumero);
 // A guarantor's data is written only when the bill shows one.
 inline constexpr Condicao semSacador = nao<vale<"IMPRIME_SACADOR_AVALISTA", 1>>;
 
+// The name a remittance header carries: the company's (NOME_EMPRESA) when the company sends in its own
+// name (TIPO_CNPJ_REMESSA "E"), else the bank's (NOME_BANCO).
+QString nomeDaRemessa(QStringView, Contexto& c);
+
 } // namespace cobranca::remessa

@@ -16,15 +16,17 @@ QString observacaoDaLinha(Contexto& c, qint64 banco) {
     // The job carries amounts in cents; the sentence shows reais.
     const double abatimento = c.numero("VALOR_ABATIMENTO") / 100.0;
     ServicosRemessa::Observacao o = c.servicos().observacaoBoleto(banco, c.inteiro("CHAVE"), abatimento);
-    if (!o.falha.isEmpty()) {
-        QString& titulos = c.memo[kTitulosSemObservacao];
-        if (titulos.isEmpty())
-            c.memo[kPrimeiraFalha] = o.falha;
-        else
-            titulos += QStringLiteral(", ");
-        titulos += c.texto("NUMERO_TITULO").trimmed();
-    }
+    if (!o.falha.isEmpty()) registrarFalhaMensagem(c, o.falha);
     return o.texto;
+}
+
+void registrarFalhaMensagem(Contexto& c, const QString& falha) {
+    QString& titulos = c.memo[kTitulosSemObservacao];
+    if (titulos.isEmpty())
+        c.memo[kPrimeiraFalha] = falha;
+    else
+        titulos += QStringLiteral(", ");
+    titulos += c.texto("NUMERO_TITULO").trimmed();
 }
 
 QStringList quebrarLinhas(QStringView texto, int largura) {

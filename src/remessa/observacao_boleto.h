@@ -13,6 +13,9 @@ QString observacaoDaLinha(Contexto& c, qint64 banco);
 // The text in lines of at most `largura` characters: its own line breaks end lines, and a line too long
 // is wrapped at the last blank that fits (a word longer than a line is cut).
 QStringList quebrarLinhas(QStringView texto, int largura);
+// Remembers that the current row's message could not be built in full (`falha`: what the database said),
+// for the warning below. Memo slots 2 and 3 hold it.
+void registrarFalhaMensagem(Contexto& c, const QString& falha);
 // A trailer step: warns when some title's observation came out without a part the database did not give.
 void avisarFalhasObservacao(Contexto& c);
 

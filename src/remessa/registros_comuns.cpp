@@ -31,16 +31,22 @@ const Registro& registroAvalista5() {
     return r;
 }
 
-namespace {
-
-bool semMulta(Contexto& c) {
+bool semPercentualMulta(Contexto& c) {
     return c.numero("PORCENTAGEM_MULTA") <= 0;
 }
 
-} // namespace
-
 Registro trailer9(Regra numero) {
     return Registro{QStringLiteral("trailer"), 400, {{1, 1, u"9"}, {2, 394, espacos}, {395, 400, numero}}};
+}
+
+const Registro& trailer9Contador() {
+    static const Registro r = trailer9(Z(6, contador()));
+    return r;
+}
+
+const Registro& trailer9TotalLinhas() {
+    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
+    return r;
 }
 
 bool foraDaCarteira6(Contexto& c) {
@@ -56,8 +62,8 @@ std::vector<Campo> juntarCampos(std::initializer_list<std::vector<Campo>> grupos
 std::vector<Campo> blocoSegundoNumeroEMulta(Regra numero, Regra segundo, Regra percentual) {
     return {
         {63, 73, numero},      {74, 86, segundo},
-        {87, 89, espacos},     {90, 90, S(1, texto(u"2")).salvo(semMulta, u"0")},
-        {91, 103, percentual}, {104, 105, S(2, texto(u"01")).salvo(semMulta, u"00")},
+        {87, 89, espacos},     {90, 90, S(1, texto(u"2")).salvo(semPercentualMulta, u"0")},
+        {91, 103, percentual}, {104, 105, S(2, texto(u"01")).salvo(semPercentualMulta, u"00")},
         {106, 107, espacos},
     };
 }
@@ -65,9 +71,9 @@ std::vector<Campo> blocoSegundoNumeroEMulta(Regra numero, Regra segundo, Regra p
 std::vector<Campo> blocoMultaAbc(bool zerosSemMulta) {
     const bool z = zerosSemMulta;
     const char16_t* semPercentual = z ? u"" : u"             "; // Z(13) of nothing is 13 zeros
-    return {{90, 90, S(1, texto(u"2")).salvo(semMulta, z ? u"0" : u" ")},
-            {91, 103, kPercentualMulta4C.primeiros(13).maiusculas().salvo(semMulta, semPercentual)},
-            {104, 105, S(2, texto(u"01")).salvo(semMulta, z ? u"00" : u"  ")},
+    return {{90, 90, S(1, texto(u"2")).salvo(semPercentualMulta, z ? u"0" : u" ")},
+            {91, 103, kPercentualMulta4C.primeiros(13).maiusculas().salvo(semPercentualMulta, semPercentual)},
+            {104, 105, S(2, texto(u"01")).salvo(semPercentualMulta, z ? u"00" : u"  ")},
             {106, 107, espacos}};
 }
 

@@ -39,6 +39,9 @@ std::vector<Campo> pracaDoSacado();
 
 // The trailer most of these layouts write: "9", 393 spaces, the record's number by `numero`.
 Registro trailer9(Regra numero);
+// That trailer numbered by the writer's counter, and by the job's TOTAL_LINHAS.
+const Registro& trailer9Contador();
+const Registro& trailer9TotalLinhas();
 
 // The fine percentage with four decimals: the column's 13 digits fill the 13 positions.
 inline constexpr Regra kPercentualMulta4C = Z(13, "PORCENTAGEM_MULTA_4C");
@@ -50,6 +53,8 @@ std::vector<Campo> juntarCampos(std::initializer_list<std::vector<Campo>> grupos
 
 // The guarantor record goes out when the bill shows a guarantor (IMPRIME_SACADOR_AVALISTA 1).
 bool imprimeAvalista(Contexto& c);
+// A title without a fine percentage (PORCENTAGEM_MULTA not above 0).
+bool semPercentualMulta(Contexto& c);
 // The invoice record goes out when the title has an outgoing invoice (NOTA_SAIDA not null).
 bool temNotaSaida(Contexto& c);
 

@@ -1,7 +1,7 @@
-// The Itaú CNAB 400 return layout, and the bank that returns files in it: the company's control field split
-// differently from Bradesco's and the seu número in 117–126; Itaú itself also takes the discount from the
-// file, pays the fees back into the paid value and logs an instruction rejected on a title the bank does
-// not know.
+// The Itaú CNAB 400 return layout, and the banks that return files in it (UBS Pactual, Voiter): the company's
+// control field split differently from Bradesco's and the seu número in 117–126; Itaú itself also takes the
+// discount from the file, pays the fees back into the paid value and logs an instruction rejected on a title
+// the bank does not know.
 #include "retorno/layouts_cnab400.h"
 
 namespace cobranca::retorno {
@@ -11,7 +11,7 @@ namespace {
 using C = Coluna;
 using V = Conversao;
 
-// What both readers take from the line.
+// What every reader of the layout takes from the line.
 DescritorLeitor itau() {
     DescritorLeitor d;
     d.campos = {
@@ -30,15 +30,21 @@ DescritorLeitor itau() {
     return d;
 }
 
-} // namespace
-
-DescritorLeitor layoutItau() {
+// The account number and the discount from the file, the fees paid back into the paid value.
+DescritorLeitor itauCompleto() {
     DescritorLeitor d = itau();
     d.campos.push_back({24, 28, V::Numero, C::NumeroConta});
     d.campos.push_back({241, 253, V::Dinheiro, C::VALOR_DESCONTO});
     d.regraCredito = RegraCredito::Campo;
     d.regraPago = RegraPago::ComDespesas;
     d.copiaDataOperacao = true;
+    return d;
+}
+
+} // namespace
+
+DescritorLeitor layoutItau() {
+    DescritorLeitor d = itauCompleto();
     // An instruction rejected because the bank does not know the title goes to the return's error log, so
     // that the detail window shows the line in red until it is corrected.
     d.erroAposGravar = {
@@ -46,6 +52,11 @@ DescritorLeitor layoutItau() {
         QStringLiteral("Instrução Rejeitada! Verifique se ela foi registrada no Banco e em caso "
                        "afirmativo, corrija antes de Processar! ")};
     return d;
+}
+
+// Banco Voiter returns its files in the Itaú layout, without Itaú's error-log rule.
+DescritorLeitor layoutVoiter() {
+    return itauCompleto();
 }
 
 // No account number, no discount, the fees apart from the paid value; for a caucionada account the credit

@@ -166,6 +166,22 @@ const LeitorCaso kCasos[] = {
      {395, 400}},
     bradesco("ex_importa_retorno_cobranca_banconordeste", "004", {63, 70}),
     bradesco("ex_importa_retorno_cobranca_indusval", "653", {63, 82}),
+    itau("ex_importa_retorno_cobranca_voiter", "653"),
+    bradesco("ex_importa_retorno_cobranca_banestes", "021", {127, 134}),
+    bradesco("ex_importa_retorno_cobranca_bic", "320", {127, 134}, "178"),
+    bradesco("ex_importa_retorno_cobranca_rural", "453", {63, 69}),
+    // The control field the remittance compresses to 21 characters: account key 38–45, title key 46–58.
+    {"ex_importa_retorno_cobranca_paulista",
+     "611",
+     "1",
+     {38, 58},
+     {38, 45},
+     {46, 58},
+     {59, 69},
+     {109, 110},
+     {111, 116},
+     {254, 266},
+     {395, 400}},
 };
 
 QString digitos(qint64 v, Posicoes p) {
