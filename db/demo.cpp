@@ -89,6 +89,8 @@ const Banco kBancos[] = {
     {21, "Banestes S.A. Banco do Estado do Espírito Santo", "banestes", "banestes", "", "RET", "040", "030"},
     {320, "Banco BIC S.A.", "bic", "bic", "", "RET", "040", "030"},
     {611, "Banco Paulista S.A.", "paulista", "paulista", "", "RET", "040", "030"},
+    {399, "HSBC Bank Brasil S.A.", "hsbc", "hsbc", "", "RET", "040", "030"},
+    {4, "Banco do Nordeste do Brasil S.A.", "banconordeste", "banconordeste", "", "RET", "040", "030"},
 };
 
 // The bill message of the banks that print it (every place-holder the writers fill).
@@ -125,6 +127,9 @@ const Agencia kAgencias[] = {
     {17, 21, 101, "", "Agência Vitória", "Vitória", "ES"},
     {18, 320, 1, "", "Agência Paulista", "São Paulo", "SP"},
     {19, 611, 1, "", "Agência Faria Lima", "São Paulo", "SP"},
+    {20, 399, 1234, "", "Agência Paulista", "São Paulo", "SP"},
+    {21, 745, 1, "", "Agência Paulista", "São Paulo", "SP"},
+    {22, 4, 15, "", "Agência Fortaleza Centro", "Fortaleza", "CE"},
 };
 
 struct Conta {
@@ -183,10 +188,14 @@ const Conta kContas[] = {
     {23, 18, 2, "320023", "2", "BIC Cobrança", 0, "0003200023", "", "", "", 0, 0, "SM", "P", "", ""},
     {24, 19, 1, "611024", "3", "Paulista Cobrança", 4466924, "0006110024", "", "", "", 0, 0, "SM", "P", "",
      ""},
+    {25, 20, 1, "39922", "1", "HSBC Cobrança", 0, "0", "", "", "", 0, 0, "SM", "P", "", ""},
+    {26, 21, 1, "74523", "2", "Citibank Cobrança", 0, "00000000074500023", "", "", "", 0, 0, "SM", "P", "",
+     ""},
+    {27, 22, 2, "424", "3", "Nordeste Cobrança", 0, "00150000424300", "", "", "", 0, 0, "SM", "P", "", ""},
 };
 // Accounts that issue titles (the movement account does not), taking them in turn.
-const int kContasCobranca[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13,
-                               14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+const int kContasCobranca[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14,
+                               15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
 
 // The kind of bill as each bank codes it: Caixa by number, Sicredi by letter, the others "DM".
 QString especieBoleto(int banco) {
@@ -220,12 +229,16 @@ const Carteira kCarteiras[] = {
     {17, 21, "Cobrança Simples", "1", "1", "", 0, 0, 0},
     {18, 320, "Cobrança Simples", "09", "09", "", 0, 1, 0},
     {19, 611, "Cobrança Simples", "9", "9", "", 0, 0, 0},
+    {20, 399, "Cobrança Simples", "1", "1", "", 0, 0, 0},
+    {21, 745, "Cobrança Simples", "1", "1", "", 0, 1, 0},
+    {22, 4, "Cobrança Simples", "4", "4", "", 0, 0, 0},
 };
 // Charging kind of each account: (kind, account, carteira).
-const int kEspecies[][3] = {{1, 1, 1},   {2, 2, 2},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},    {6, 6, 6},
-                            {7, 7, 7},   {8, 9, 1},    {9, 10, 9},   {10, 11, 10}, {11, 12, 11}, {12, 13, 12},
-                            {13, 14, 9}, {14, 15, 13}, {15, 16, 2},  {16, 17, 14}, {17, 18, 15}, {18, 19, 16},
-                            {19, 20, 3}, {20, 21, 1},  {21, 22, 17}, {22, 23, 18}, {23, 24, 19}};
+const int kEspecies[][3] = {
+    {1, 1, 1},    {2, 2, 2},    {3, 3, 3},    {4, 4, 4},    {5, 5, 5},    {6, 6, 6},   {7, 7, 7},
+    {8, 9, 1},    {9, 10, 9},   {10, 11, 10}, {11, 12, 11}, {12, 13, 12}, {13, 14, 9}, {14, 15, 13},
+    {15, 16, 2},  {16, 17, 14}, {17, 18, 15}, {18, 19, 16}, {19, 20, 3},  {20, 21, 1}, {21, 22, 17},
+    {22, 23, 18}, {23, 24, 19}, {24, 25, 20}, {25, 26, 21}, {26, 27, 22}};
 
 struct Instrucao {
     int codigo;

@@ -170,7 +170,14 @@ private:
     X(rural)                                                                                                 \
     X(voiter)                                                                                                \
     X(bic)                                                                                                   \
-    X(paulista)
+    X(paulista)                                                                                              \
+    X(hsbc)                                                                                                  \
+    X(unibanco)                                                                                              \
+    X(citibank)                                                                                              \
+    X(votorantim)                                                                                            \
+    X(banconordeste)                                                                                         \
+    X(indusval)                                                                                              \
+    X(real)
 
 typedef void (*EscritorRemessa_t)(cobranca::TF_ArquivoRemessaDetalhe** job);
 

@@ -6,6 +6,7 @@
 #include "remessa/escritor.h"
 
 #include <deque>
+#include <span>
 #include <stdexcept>
 
 namespace cobranca::remessa {
@@ -85,5 +86,20 @@ void montar400(std::deque<Montado400>& d, const std::vector<Membro>& membros, co
 }
 
 inline void semComplemento(const Membro&, Montado400&) {}
+
+// A writer with records of its own, the only member of its family: its variant name and its records.
+struct Escritor400 {
+    const char16_t* nome;
+    const Registro& (*cabecalho)();
+    const Registro& (*detalhe)();
+    const Registro& (*trailer)();
+};
+
+// One element per writer, each assembled as a member that alters nothing of its records.
+inline void montarEscritores400(std::deque<Montado400>& d, std::span<const Escritor400> escritores) {
+    for (const Escritor400& e : escritores)
+        montar400(d, {Membro{QString::fromUtf16(e.nome)}}, {e.cabecalho(), e.detalhe(), e.trailer()},
+                  semComplemento);
+}
 
 } // namespace cobranca::remessa

@@ -100,6 +100,23 @@ std::vector<Campo> moraDescontoESacado() {
     };
 }
 
+std::vector<Campo> valoresDoTitulo(Regra preenchimento) {
+    return {
+        {161, 173, Z(13, "VALOR_MORA_DIARIA")}, {174, 179, Z(6, "DATA_DESCONTO")},
+        {180, 192, Z(13, "VALOR_DESCONTO")},    {193, 205, preenchimento},
+        {206, 218, Z(13, "VALOR_ABATIMENTO")},
+    };
+}
+
+std::vector<Campo> pracaDoSacado() {
+    return {
+        {315, 326, T(12, "BAIRRO_CLIENTE")},
+        {327, 334, Z(8, "CEP_CLIENTE")},
+        {335, 349, T(15, "CIDADE_CLIENTE")},
+        {350, 351, T(2, "UF_CLIENTE")},
+    };
+}
+
 namespace {
 
 Registro nota4Longo(SlotsVazios vazios) {

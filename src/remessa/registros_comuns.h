@@ -32,6 +32,11 @@ std::vector<Campo> blocoMultaAbc(bool zerosSemMulta);
 // guarantor's name, protest days.
 std::vector<Campo> moraDescontoESacado();
 
+// Detail 161–218 of most layouts: interest, discount date and amount, `preenchimento` at 193–205, rebate.
+std::vector<Campo> valoresDoTitulo(Regra preenchimento);
+// Detail 315–351 of most layouts: the payer's district, CEP, city and state.
+std::vector<Campo> pracaDoSacado();
+
 // The trailer most of these layouts write: "9", 393 spaces, the record's number by `numero`.
 Registro trailer9(Regra numero);
 // That trailer numbered by the writer's counter, and by the job's TOTAL_LINHAS.

@@ -113,8 +113,9 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     if (l.carteira) ds.setCampo("CARTEIRA_BANCO", *l.carteira);
     double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
     const bool daConta = d.contaDoArquivo.has_value();
-    const QString identificacao =
-        daConta && d.contaDoArquivo->confirma ? QStringLiteral("0") : l.identificacao;
+    const QString identificacao = daConta && d.contaDoArquivo->confirma ? QStringLiteral("0")
+                                  : !d.identificacaoFixa.isEmpty()      ? d.identificacaoFixa
+                                                                        : l.identificacao;
     f.LocalizaChaveConta(d.bancoConta, daConta ? arquivo.numero : l.numeroConta, identificacao, titulo, conta,
                          contaOriginal, caucionada, l.carteira.value_or(0));
     ds.setCampo("SEQUENCIAL_CONTA_CORRENTE", conta);

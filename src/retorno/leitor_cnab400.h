@@ -170,6 +170,8 @@ struct DescritorLeitor {
     bool despesaZero = false; // VALOR_DESPESA is 0 on every row (the layout reports no fees)
     // The name warning also sends the user to the prefixes registered on the account.
     bool avisoNomeCitaConta = false;
+    // The identification every line gives the account locator, whatever the line holds (HSBC: "0").
+    QString identificacaoFixa;
 
     bool leLayout(int indice) const;
     bool tem(Coluna c) const;

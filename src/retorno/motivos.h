@@ -101,6 +101,9 @@ enum class Corte {
     Inteiro,          // the field is one code
     SegundoETerceiro, // three characters at a time; the code is the 2nd and 3rd of each, trimmed
     Bandeiras,        // each position holding "1" is a code: its number, with two digits
+    // The same counted in the field as the line holds it, untrimmed: a field that starts with blanks
+    // keeps its flags where the bank put them.
+    BandeirasNaPosicao,
 };
 
 enum class Separador {
@@ -132,6 +135,9 @@ struct LeituraMotivo {
     int soNaOcorrencia = -1;   // -1: every occurrence
     int ocorrenciaTextoDe = 0; // > 0: compare the two characters from here as the occurrence
     int limite = 0;            // > 0: the result is cut to this length
+    // >= 0: the table is looked up under this occurrence, whatever the line's (a table the bank gives
+    // under one occurrence that serves another too).
+    int ocorrenciaDaTabela = -1;
 };
 
 // The codes of a field, in order; empty pieces are skipped.

@@ -54,11 +54,22 @@ const std::vector<LeitoresMotivo>& leitores() {
         // The occurrence is matched as the two characters of 109-110 ("03", "27", "32"), not as a number.
         {{u"trend_bank"},
          {{.corte = Inteiro, .de = 302, .ate = 305, .tabela = u"trend_bank", .ocorrenciaTextoDe = 109}}},
-        {{u"banconordeste"}, {{.corte = Bandeiras, .de = 280, .ate = 356, .tabela = u"banconordeste"}}},
+        // The flags are read where the bank puts them, whatever blanks come before the first.
+        {{u"banconordeste"},
+         {{.corte = BandeirasNaPosicao, .de = 280, .ate = 356, .tabela = u"banconordeste"}}},
         {{u"rural"},
          {{.corte = Bandeiras, .de = 334, .ate = 394, .separador = AntesDoTexto, .tabela = u"rural"}}},
+        // The bank lists its table under the settlement (06), but most of it is why an entry was rejected
+        // (01-49: a field the bank refused): a rejected entry (03) reads the same table.
         {{u"hsbc"},
          {{.de = 302,
+           .ate = 303,
+           .juncao = Juncao::Substitui,
+           .tabela = u"hsbc",
+           .soNaOcorrencia = 3,
+           .limite = 500,
+           .ocorrenciaDaTabela = 6},
+          {.de = 302,
            .ate = 303,
            .juncao = Juncao::Substitui,
            .tabela = u"hsbc",

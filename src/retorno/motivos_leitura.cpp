@@ -26,6 +26,12 @@ QString motivosDaTabela(const TabelaMotivos& tabela, int ocorrencia, QStringView
 } // namespace
 
 QStringList cortarMotivos(QStringView campo, Corte corte, int largura) {
+    if (corte == Corte::BandeirasNaPosicao) {
+        QStringList codigos;
+        for (qsizetype i = 0; i < campo.size(); ++i)
+            if (campo[i] == u'1') codigos << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        return codigos;
+    }
     const QString resto = aparar(campo);
     const QStringView r(resto);
     QStringList codigos;
@@ -48,6 +54,8 @@ QStringList cortarMotivos(QStringView campo, Corte corte, int largura) {
         for (qsizetype i = 0; i < r.size(); ++i)
             if (r[i] == u'1') codigos << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         break;
+    case Corte::BandeirasNaPosicao:
+        break;
     }
     return codigos;
 }
@@ -68,11 +76,12 @@ void acumularMotivo(const LeituraMotivo& l, int ocorrencia, QStringView linha, Q
     const QStringList codigos = cortarMotivos(campoDaLinha(linha, l.de, l.ate), l.corte, l.largura);
     const TabelaMotivos* tabela = l.tabela ? &tabelaMotivos(l.tabela) : nullptr;
     const QString fixo = l.textoFixo ? QString::fromUtf16(l.textoFixo) : QString();
+    const int naTabela = l.ocorrenciaDaTabela >= 0 ? l.ocorrenciaDaTabela : ocorrencia;
     const QStringView ocorrenciaTexto = campoDaLinha(linha, l.ocorrenciaTextoDe, l.ocorrenciaTextoDe + 1);
     for (const QString& c : codigos) {
         const QString* texto = !tabela                   ? &fixo
                                : l.ocorrenciaTextoDe > 0 ? tabela->textoPorOcorrenciaTexto(ocorrenciaTexto, c)
-                                                         : tabela->texto(ocorrencia, c);
+                                                         : tabela->texto(naTabela, c);
         const bool substitui = l.substitui.codigo && ocorrencia == l.substitui.ocorrencia &&
                                c == QStringView(l.substitui.codigo);
         juntarMotivo(acumulado, texto, l.separador, substitui ? Juncao::Substitui : l.juncao);

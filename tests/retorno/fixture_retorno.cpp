@@ -1,5 +1,6 @@
 #include "fixture_retorno.h"
 
+#include "retorno/despacho.h"
 #include "session/consulta.h"
 #include "session/erros.h"
 #include "text/windows1252.h"
@@ -254,6 +255,21 @@ QString FixtureRetorno::arquivo(const QString& nome, const QStringList& linhas, 
     if (!f.open(QIODevice::WriteOnly)) throw Erro("não gravou " + caminho);
     f.write(bytes);
     return caminho;
+}
+
+QList<QVariantMap> FixtureRetorno::lerRetorno(const QString& leitor, const char* banco,
+                                              const QStringList& detalhes, int layout) {
+    executar("DELETE FROM NORVA_FIN.ARQUIVO_RETORNO");
+    Linha400 cabecalho(u'0');
+    cabecalho.em(2, "2RETORNO01COBRANCA").em(77, QLatin1String(banco)).em(95, "150324").numero(395, 400, 1);
+    QStringList linhas{cabecalho};
+    linhas << detalhes << trailer(int(detalhes.size()) + 2);
+    auto f = frame(237, ContaSemValidacao);
+    f->ArquivoImportado = arquivo("RET1.RET", linhas);
+    f->rgLayout = layout;
+    TF_ArquivoRetornoDetalhe* form = f.get();
+    leitorRetorno(leitor)(&form);
+    return linhasGravadas();
 }
 
 QList<QVariantMap> FixtureRetorno::linhasGravadas() {

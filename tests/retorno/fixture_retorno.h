@@ -59,6 +59,10 @@ protected:
                     bool fimFinal = true);
     // The staged rows of return 1, ordered by LINHA, as name → value maps.
     QList<QVariantMap> linhasGravadas();
+    // The rows `leitor` (export name) stages from a return of `banco` (header 77–79, dated 15/03/2024)
+    // holding `detalhes` between its header and trailer, the account declaring layout `layout`.
+    QList<QVariantMap> lerRetorno(const QString& leitor, const char* banco, const QStringList& detalhes,
+                                  int layout = 1);
 
     teste::Instalacao inst;
     std::unique_ptr<cobranca::Conexao> con;

@@ -119,7 +119,9 @@ TEST(MotivosLeitura, CadaLeitor) {
         {u"safrav1", 9, {{105, u"000"}}, u""},
         {u"safra", 9, {{105, u"1  "}}, u""},
         {u"hsbc", 6, {{302, u"93"}}, u"Liquidação Boca de Caixa."},
-        {u"hsbc", 3, {{302, u"03"}}, u""},
+        // A rejected entry reads the table the bank lists under the settlement.
+        {u"hsbc", 3, {{302, u"03"}}, u"CEP do sacado incorreto ou inválido"},
+        {u"hsbc", 2, {{302, u"03"}}, u""},
         {u"hsbc", 6, {{302, u"00"}}, u""},
         {u"kobold", 3, {{302, u"0002"}}, u"Código do registro de detalhe inválido"},
         {u"kobold", 3, {{302, u"0003"}}, u"\tCódigo de ocorrência inválido"},
