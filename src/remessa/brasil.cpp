@@ -2,6 +2,7 @@
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
+#include "remessa/registros_comuns.h"
 #include "session/erros.h"
 #include "text/campos.h"
 #include "text/dialogs.h"
@@ -211,14 +212,7 @@ const Registro& multa() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, contador())},
-                            }};
-    return r;
+    return trailer9Contador();
 }
 
 // The members of the family: only what differs from the reference.

@@ -4,6 +4,7 @@
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
+#include "remessa/registros_comuns.h"
 #include "text/campos.h"
 
 #include <deque>
@@ -150,14 +151,7 @@ const Registro& nota4() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, contador())},
-                            }};
-    return r;
+    return trailer9Contador();
 }
 
 Campo descontoComAbatimento() {

@@ -4,6 +4,7 @@
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
+#include "remessa/registros_comuns.h"
 #include "text/dialogs.h"
 
 #include <QLocale>
@@ -76,14 +77,7 @@ const Registro& detalhe() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, "TOTAL_LINHAS")},
-                            }};
-    return r;
+    return trailer9TotalLinhas();
 }
 
 // Kobold's title number: the bank's number and the check digit the host database works out from

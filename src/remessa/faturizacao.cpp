@@ -90,14 +90,7 @@ const Registro& detalhe() {
 }
 
 const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, Z(6, "TOTAL_LINHAS")},
-                            }};
-    return r;
+    return trailer9TotalLinhas();
 }
 
 const Registro& nota4() {
