@@ -58,7 +58,11 @@ const std::vector<LeitoresMotivo>& leitores() {
         {{u"banconordeste"},
          {{.corte = BandeirasNaPosicao, .de = 280, .ate = 356, .tabela = u"banconordeste"}}},
         {{u"rural"},
-         {{.corte = Bandeiras, .de = 334, .ate = 394, .separador = AntesDoTexto, .tabela = u"rural"}}},
+         {{.corte = BandeirasNaPosicao,
+           .de = 334,
+           .ate = 394,
+           .separador = AntesDoTexto,
+           .tabela = u"rural"}}},
         // The bank lists its table under the settlement (06), but most of it is why an entry was rejected
         // (01-49: a field the bank refused): a rejected entry (03) reads the same table.
         {{u"hsbc"},

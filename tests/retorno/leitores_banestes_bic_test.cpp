@@ -99,6 +99,9 @@ TEST_P(LeitoresBanestesBic, BandeirasDoRural) {
     } casos[] = {
         {"1", u"CÓDIGO MOEDA INVÁLIDO"},
         {"0000011", u"ESPÉCIE DOCUMENTO INVÁLIDA, ESPÉCIE DOCUMENTO INEXISTENTE"},
+        // Blanks before the first flag keep the flags where the bank put them (counted in the trimmed
+        // field they would name positions 1 and 2).
+        {"     11", u"ESPÉCIE DOCUMENTO INVÁLIDA, ESPÉCIE DOCUMENTO INEXISTENTE"},
         // Position 24 has no text; 25 has.
         {"000000000000000000000001100000000000000000000000000000000000",
          u"BANCO/AGÊNCIA COBRADOR INEXISTENTE"},
