@@ -3,6 +3,7 @@
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
+#include "remessa/registros_comuns.h"
 #include "session/erros.h"
 #include "text/campos.h"
 
@@ -93,28 +94,6 @@ void prepararRegistro7(Contexto& c) {
     c.memo[kEnderecoAvalista] = endereco;
 }
 
-const Registro& cabecalho() {
-    static const Registro r{QStringLiteral("cabeçalho"),
-                            400,
-                            {
-                                {1, 1, u"0"},
-                                {2, 2, u"1"},
-                                {3, 9, u"REMESSA"},
-                                {10, 11, u"01"},
-                                {12, 26, A(15, texto(u"COBRANCA"))},
-                                {27, 46, N(20, "CODIGO_EMPRESA_BANCO")},
-                                {47, 76, A(30, "NOME_EMPRESA").maiusculas().limpa()},
-                                {77, 94, A(18, texto(u"237BRADESCO"))},
-                                {95, 100, N(6, "DATA_REMESSA")},
-                                {101, 108, espacos},
-                                {109, 110, u"MX"},
-                                {111, 117, N(7, "NUMERO_REMESSA")},
-                                {118, 394, espacos},
-                                {395, 400, u"000001"},
-                            }};
-    return r;
-}
-
 const Registro& detalhe() {
     static const Registro r{
         QStringLiteral("detalhe"),
@@ -172,17 +151,6 @@ const Registro& detalhe() {
 // The electronic-invoice key that makes the detail 444 characters long.
 const Registro& cauda444() {
     static const Registro r{QStringLiteral("detalhe 444"), 444, {{401, 444, Z(44, "CHAVE_ACESSO_NFE")}}, 401};
-    return r;
-}
-
-const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, N(6, "TOTAL_LINHAS")},
-                            }};
     return r;
 }
 
@@ -366,7 +334,8 @@ const std::vector<Membro>& membros() {
 
 const Variante& varianteBradesco(const QString& nome) {
     static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
-        montar400(d, membros(), {cabecalho(), detalhe(), trailer(), kContador, N(6, contador())},
+        montar400(d, membros(),
+                  {cabecalhoBradesco(), detalhe(), trailer9TotalLinhasFixo(), kContador, N(6, contador())},
                   [](const Membro& m, Montado400& x) {
                       if (m.opcoes & kCauda444) {
                           x.leiaute.porLinha[0].cauda = &cauda444();

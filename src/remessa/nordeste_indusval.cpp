@@ -137,19 +137,9 @@ const Registro& detalheIndusval() {
     return r;
 }
 
-const Registro& trailerNordeste() {
-    static const Registro r = trailer9(Z(6, "TOTAL_LINHAS"));
-    return r;
-}
-
-const Registro& trailerIndusval() {
-    static const Registro r = trailer9(N(6, "TOTAL_LINHAS"));
-    return r;
-}
-
 const Escritor400 kEscritores[] = {
-    {u"banconordeste", cabecalhoNordeste, detalheNordeste, trailerNordeste},
-    {u"indusval", cabecalhoIndusval, detalheIndusval, trailerIndusval},
+    {u"banconordeste", cabecalhoNordeste, detalheNordeste, trailer9TotalLinhas},
+    {u"indusval", cabecalhoIndusval, detalheIndusval, trailer9TotalLinhasFixo},
 };
 
 } // namespace

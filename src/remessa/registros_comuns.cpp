@@ -49,6 +49,33 @@ const Registro& trailer9TotalLinhas() {
     return r;
 }
 
+const Registro& trailer9TotalLinhasFixo() {
+    static const Registro r = trailer9(N(6, "TOTAL_LINHAS"));
+    return r;
+}
+
+const Registro& cabecalhoBradesco() {
+    static const Registro r{QStringLiteral("cabeçalho"),
+                            400,
+                            {
+                                {1, 1, u"0"},
+                                {2, 2, u"1"},
+                                {3, 9, u"REMESSA"},
+                                {10, 11, u"01"},
+                                {12, 26, A(15, texto(u"COBRANCA"))},
+                                {27, 46, N(20, "CODIGO_EMPRESA_BANCO")},
+                                {47, 76, A(30, "NOME_EMPRESA").maiusculas().limpa()},
+                                {77, 94, A(18, texto(u"237BRADESCO"))},
+                                {95, 100, N(6, "DATA_REMESSA")},
+                                {101, 108, espacos},
+                                {109, 110, u"MX"},
+                                {111, 117, N(7, "NUMERO_REMESSA")},
+                                {118, 394, espacos},
+                                {395, 400, u"000001"},
+                            }};
+    return r;
+}
+
 bool foraDaCarteira6(Contexto& c) {
     return c.texto("CARTEIRA_IMPRESSAO") != u"6";
 }

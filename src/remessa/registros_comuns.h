@@ -42,6 +42,10 @@ Registro trailer9(Regra numero);
 // That trailer numbered by the writer's counter, and by the job's TOTAL_LINHAS.
 const Registro& trailer9Contador();
 const Registro& trailer9TotalLinhas();
+// The same with TOTAL_LINHAS trimmed and cut to six digits (the N rule).
+const Registro& trailer9TotalLinhasFixo();
+// The header of Bradesco's 400-character file, which the Sifra Opinião layout writes too.
+const Registro& cabecalhoBradesco();
 
 // The fine percentage with four decimals: the column's 13 digits fill the 13 positions.
 inline constexpr Regra kPercentualMulta4C = Z(13, "PORCENTAGEM_MULTA_4C");

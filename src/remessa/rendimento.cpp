@@ -83,11 +83,6 @@ const Registro& detalhe() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r = trailer9(N(6, "TOTAL_LINHAS"));
-    return r;
-}
-
 // Titles of Bradesco carry the number in Bradesco's own format.
 QString nossoNumeroDoBanco(QStringView, Contexto& c) {
     return c.texto(c.texto("CODIGO_BANCO") == u"237" ? "NOSSO_NUMERO_BRADESCO" : "NOSSO_NUMERO").toString();
@@ -151,12 +146,14 @@ const std::vector<Membro>& membros() {
 
 const Variante& varianteRendimento(const QString& nome) {
     static const Familia<Montado400> familia([](std::deque<Montado400>& d) {
-        montar400(d, membros(), {cabecalho(), detalhe(), trailer()}, [](const Membro& m, Montado400& x) {
-            if (m.opcoes & kContador) {
-                x.leiaute.porLinha.push_back({&registroAvalista5(), imprimeAvalista});
-                x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Brancos), temNotaSaida});
-            }
-        });
+        montar400(
+            d, membros(), {cabecalho(), detalhe(), trailer9TotalLinhasFixo()},
+            [](const Membro& m, Montado400& x) {
+                if (m.opcoes & kContador) {
+                    x.leiaute.porLinha.push_back({&registroAvalista5(), imprimeAvalista});
+                    x.leiaute.porLinha.push_back({&registroNota4Longo(SlotsVazios::Brancos), temNotaSaida});
+                }
+            });
     });
     return familia.variante(nome);
 }

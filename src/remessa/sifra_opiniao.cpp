@@ -4,34 +4,13 @@
 #include "remessa/comum.h"
 #include "remessa/escritor.h"
 #include "remessa/familia.h"
+#include "remessa/registros_comuns.h"
 
 #include <deque>
 
 namespace cobranca::remessa {
 
 namespace {
-
-const Registro& cabecalho() {
-    static const Registro r{QStringLiteral("cabeçalho"),
-                            400,
-                            {
-                                {1, 1, u"0"},
-                                {2, 2, u"1"},
-                                {3, 9, u"REMESSA"},
-                                {10, 11, u"01"},
-                                {12, 26, A(15, texto(u"COBRANCA"))},
-                                {27, 46, N(20, "CODIGO_EMPRESA_BANCO")},
-                                {47, 76, A(30, "NOME_EMPRESA").maiusculas().limpa()},
-                                {77, 94, A(18, texto(u"237BRADESCO"))},
-                                {95, 100, N(6, "DATA_REMESSA")},
-                                {101, 108, espacos},
-                                {109, 110, u"MX"},
-                                {111, 117, N(7, "NUMERO_REMESSA")},
-                                {118, 394, espacos},
-                                {395, 400, u"000001"},
-                            }};
-    return r;
-}
 
 // Discount and rebate go together in the discount field.
 QString descontoMaisAbatimento(QStringView, Contexto& c) {
@@ -81,17 +60,6 @@ const Registro& detalhe() {
     return r;
 }
 
-const Registro& trailer() {
-    static const Registro r{QStringLiteral("trailer"),
-                            400,
-                            {
-                                {1, 1, u"9"},
-                                {2, 394, espacos},
-                                {395, 400, N(6, "TOTAL_LINHAS")},
-                            }};
-    return r;
-}
-
 struct Montado {
     Leiaute leiaute;
     Variante variante;
@@ -102,9 +70,9 @@ struct Montado {
 const Variante& varianteSifraOpiniao(const QString& nome) {
     static const Familia<Montado> familia([](std::deque<Montado>& d) {
         Montado& x = d.emplace_back();
-        x.leiaute.cabecalho = {{&cabecalho()}};
+        x.leiaute.cabecalho = {{&cabecalhoBradesco()}};
         x.leiaute.porLinha = {{&detalhe()}};
-        x.leiaute.trailer = {{&trailer()}};
+        x.leiaute.trailer = {{&trailer9TotalLinhasFixo()}};
         x.variante.nome = QStringLiteral("sifra_opiniao");
         x.variante.itens = {{LayoutCnab400, &x.leiaute}};
     });
