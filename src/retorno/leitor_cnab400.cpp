@@ -296,6 +296,10 @@ private:
     // The rounds: each line asks what it needs until nothing new is asked.
     void resolver() {
         LoteImportacao& lote = *f_.lote;
+        // The keys the lines carry are known before any round.
+        for (const auto& [l, estado] : linhas_)
+            if (l.chaveTitulo > 0 && inteiro(l.chaveTitulo)) lote.pedirTitulo(qint64(l.chaveTitulo));
+        lote.buscarPendentes();
         std::vector<bool> pendente(linhas_.size(), true);
         for (int rodada = 0; rodada < 5; ++rodada) {
             lote.coletando = true;

@@ -133,6 +133,10 @@ double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, do
                                             "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)",
                                             {{"CHAVE", sqlNumero(chaveTitulo)}}));
     }
+    if (titulo != 0) {
+        if (processarEventos) processarEventos();
+        return titulo;
+    }
     // 2 and 4. The bank number equal as a number to the one returned, digits only; 2 also by account.
     const std::optional<QString> digitos = digitosDeTexto(nossoNumero);
     const QString numeroIgual =

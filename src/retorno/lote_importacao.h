@@ -53,6 +53,8 @@ public:
     // A new group: what was fetched for the last one goes (instruction lookups stay: they are few).
     void novoLote();
 
+    // Notes a key to fetch with the next buscarPendentes.
+    void pedirTitulo(qint64 chave) { titulosPedidos_ << chave; }
     // NUMERO_TITULO of the title with the key; nullopt when no title has it.
     std::optional<QString> tituloPorChave(qint64 chave);
     // SEQUENCIAL_CONTA_LIQUIDACAO of the account rules for the account, title and carteira (null: none).
