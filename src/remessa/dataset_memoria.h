@@ -57,9 +57,12 @@ private:
     };
     Celula guardar(QStringView valor);
     QStringView texto(const Celula& c) const;
+    // Null past the last row or outside the columns.
     const Celula* celula(int coluna) const {
-        if (eof() || coluna < 0 || coluna >= colunas_.size()) return nullptr;
-        return &celulas_[size_t(atual_) * size_t(colunas_.size()) + size_t(coluna)];
+        const size_t largura = size_t(colunas_.size());
+        if (size_t(coluna) >= largura) return nullptr;
+        const size_t i = size_t(atual_) * largura + size_t(coluna);
+        return i < celulas_.size() ? &celulas_[i] : nullptr;
     }
 
     QString nome_;

@@ -112,6 +112,10 @@ Contexto::Contexto(TF_ArquivoRemessaDetalhe& j, DataSetRemessa& d, ArquivoRemess
 
 Contexto::~Contexto() = default;
 
+void Contexto::crescer(qsizetype n) {
+    linha_.resize(size_t(std::max(usado_ + n, 2 * usado_)));
+}
+
 int Contexto::indice(const char* coluna) {
     Recente& recente = recentes_[(reinterpret_cast<std::uintptr_t>(coluna) >> 3) % recentes_.size()];
     if (recente.nome == coluna && std::strcmp(recente.chave.c_str(), coluna) == 0) return recente.indice;
@@ -120,6 +124,13 @@ int Contexto::indice(const char* coluna) {
     recente.chave = coluna;
     recente.indice = i;
     return i;
+}
+
+int Contexto::indice(const ColunaNomeada& coluna) {
+    const size_t vaga = coluna.vaga();
+    if (vaga < nomeadas_.size() && nomeadas_[vaga] != kVazia) return nomeadas_[vaga];
+    if (vaga >= nomeadas_.size()) nomeadas_.resize(vaga + 1, kVazia);
+    return nomeadas_[vaga] = indice(coluna.nome());
 }
 
 int Contexto::indicePeloNome(const char* coluna) {
@@ -162,6 +173,18 @@ QStringView Contexto::texto(const char* coluna) {
     return dados.texto(i);
 }
 
+QStringView Contexto::texto(const ColunaNomeada& coluna) {
+    const int i = indice(coluna);
+    if (i < 0) colunaAusente(coluna.nome());
+    return dados.texto(i);
+}
+
+bool Contexto::nulo(const ColunaNomeada& coluna) {
+    const int i = indice(coluna);
+    if (i < 0) colunaAusente(coluna.nome());
+    return dados.nulo(i);
+}
+
 QString Contexto::parametro(const char* nome) {
     QString v = dados.parametro(QString::fromLatin1(nome));
     if (v.isNull()) {
@@ -181,6 +204,13 @@ bool Contexto::nulo(const char* coluna) {
 double Contexto::lerNumero(QStringView t) {
     const QStringView a = aparar(t);
     if (a.isEmpty()) return 0;
+    // Whole digits (amounts in cents, flags) are exact in a double up to 15 of them.
+    if (a.size() <= 15) {
+        qint64 v = 0;
+        qsizetype i = 0;
+        for (; i < a.size() && a[i] >= u'0' && a[i] <= u'9'; ++i) v = v * 10 + (a[i].unicode() - u'0');
+        if (i == a.size()) return double(v);
+    }
     char buf[64];
     if (a.size() >= qsizetype(sizeof buf)) throw Erro(QStringLiteral("'%1' não é um número válido.").arg(t));
     qsizetype n = 0;

@@ -97,6 +97,10 @@ public:
     // The current row's column; a column the dataset lacks throws cobranca::Erro naming it.
     QStringView texto(const char* coluna);
     bool nulo(const char* coluna);
+    QStringView texto(const ColunaNomeada& coluna);
+    bool nulo(const ColunaNomeada& coluna);
+    qint64 inteiro(const ColunaNomeada& coluna) { return lerInteiro(texto(coluna)); }
+    double numero(const ColunaNomeada& coluna) { return lerNumero(texto(coluna)); }
     // A parameter the dataset was opened with; one it lacks throws cobranca::Erro naming it.
     QString parametro(const char* nome);
     // "Read as an integer": a number rounded to the nearest whole (ties to even); empty reads as 0, a text
@@ -122,12 +126,14 @@ private:
     void montarCampo(const Registro& r, const Campo& campo, int coluna, bool& variou);
     // `n` more bytes at the end of the record being built.
     char* reservar(qsizetype n) {
-        if (usado_ + n > qsizetype(linha_.size())) linha_.resize(size_t(std::max(usado_ + n, 2 * usado_)));
+        if (usado_ + n > qsizetype(linha_.size())) crescer(n);
         char* d = linha_.data() + usado_;
         usado_ += n;
         return d;
     }
+    void crescer(qsizetype n);
     int indice(const char* coluna);
+    int indice(const ColunaNomeada& coluna);
     int indicePeloNome(const char* coluna);
     QStringView numero(qint64 n);
     QStringView lido(QStringView v, Leitura l);
@@ -150,6 +156,7 @@ private:
         int indice = kVazia;
     };
     std::array<Recente, 64> recentes_;
+    std::vector<int> nomeadas_; // by ColunaNomeada::vaga(); kVazia until the job first asks for it
     std::vector<std::unique_ptr<Compilado>> compilados_;
     std::vector<char> linha_; // the record being built, already in the file's code page
     qsizetype usado_ = 0;     // its bytes so far
@@ -158,8 +165,8 @@ private:
     char16_t numero_[24];     // the last number a field wrote, while the field is built
 };
 
-template <NomeColuna coluna, long long valor> bool vale(Contexto& c) {
-    return c.inteiro(coluna.s) == valor;
+template <NomeColuna nome, long long valor> bool vale(Contexto& c) {
+    return c.inteiro(coluna<nome>) == valor;
 }
 
 // Runs `v` on the job the host passes by reference.
