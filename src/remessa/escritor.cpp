@@ -80,6 +80,21 @@ inline void preencher(char* d, qsizetype n, char c) {
     std::memset(d, c, size_t(n));
 }
 
+// FormataCampo kinds "N" and "A" into the field's `g.n` bytes: trimmed, cut, zeros on the left or
+// spaces on the right.
+inline void encaixar(char* d, QStringView v, const Regra& g) {
+    v = aparar(v);
+    if (v.size() > g.n) v = v.first(g.n);
+    const qsizetype falta = g.n - v.size();
+    if (g.ajuste == Ajuste::N) {
+        preencher(d, falta, '0');
+        copiar(d + falta, v, g.maiusculo, g.limpo);
+    } else {
+        copiar(d, v, g.maiusculo, g.limpo);
+        preencher(d + v.size(), falta, ' ');
+    }
+}
+
 } // namespace
 
 // One record for this run's dataset, resolved on first use: each field's column is looked up by name
@@ -91,6 +106,9 @@ struct Contexto::Compilado {
         int campo = -1;  // the field worked out on every row; -1: a fixed run
         int coluna = -2; // its column; -2: the field reads no column; -1: the dataset lacks it
         qsizetype inicio = 0, tamanho = 0; // a fixed run's bytes in `fixos`
+        // A column the dataset has, fitted as "N" or "A" to its positions and nothing else: most fields
+        // of a detail, built without going through every step a rule may have.
+        const Regra* simples = nullptr;
     };
     std::vector<Etapa> etapas;
     std::vector<char> fixos;
@@ -326,7 +344,10 @@ const Contexto::Compilado& Contexto::compilado(const Registro& r) {
             }
             usado_ = antes;
         }
-        c->etapas.push_back({int(i), coluna});
+        const bool simples = coluna >= 0 && !g.salvoQuando && !g.fonte.calculo &&
+                             g.leitura == Leitura::Texto && !g.aparado && g.k == 0 && !g.traducao &&
+                             (g.ajuste == Ajuste::N || g.ajuste == Ajuste::A) && g.n == campo.largura();
+        c->etapas.push_back({int(i), coluna, 0, 0, simples ? &g : nullptr});
     }
     compilados_.push_back(std::move(c));
     return *compilados_.back();
@@ -337,6 +358,8 @@ void Contexto::montar(const Registro& r, bool& variou) {
     for (const Compilado::Etapa& e : comp.etapas) {
         if (e.campo < 0)
             std::memcpy(reservar(e.tamanho), comp.fixos.data() + e.inicio, size_t(e.tamanho));
+        else if (e.simples)
+            encaixar(reservar(e.simples->n), dados.texto(e.coluna), *e.simples);
         else
             montarCampo(r, r.campos[size_t(e.campo)], e.coluna, variou);
     }
@@ -417,20 +440,9 @@ void Contexto::montarCampo(const Registro& r, const Campo& campo, int coluna, bo
         break;
     }
     case Ajuste::N:
-    case Ajuste::A: {
-        v = aparar(v);
-        if (v.size() > g.n) v = v.first(g.n);
-        const qsizetype falta = g.n - v.size();
-        char* d = reservar(g.n);
-        if (g.ajuste == Ajuste::N) {
-            preencher(d, falta, '0');
-            copiar(d + falta, v, g.maiusculo, g.limpo);
-        } else {
-            copiar(d, v, g.maiusculo, g.limpo);
-            preencher(d + v.size(), falta, ' ');
-        }
+    case Ajuste::A:
+        encaixar(reservar(g.n), v, g);
         break;
-    }
     }
     if (usado_ - antes != largura) {
         if (!g.comprimentoVariavel())
