@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 
 namespace cobranca::remessa {
@@ -48,12 +51,32 @@ QStringView aparar(QStringView t) {
 }
 
 // The byte each code unit below 0x100 becomes in a field, for every combination of upper-casing (a–z
-// only) and clean-up, composed once from the routines that define them.
+// only) and clean-up, composed once from the routines that define them. Below 0x80 almost every code
+// unit keeps its value (a–z turned upper when upper-casing): the few that do not are listed per
+// combination, so eight ASCII characters at a time can be fitted together.
 struct TabelaBytes {
+    static constexpr int kMaxExcecoes = 4;
     char bytes[4][256];
+    struct Excecao {
+        char16_t de;
+        char para;
+    };
+    Excecao excecoes[4][kMaxExcecoes];
+    int quantasExcecoes[4] = {};
+    bool emBloco[4] = {}; // the ASCII range of the combination is the plain one but for its exceptions
+
     TabelaBytes() {
-        for (int modo = 0; modo < 4; ++modo)
-            for (int c = 0; c < 256; ++c) bytes[modo][c] = byteDe(char16_t(c), modo & 1, modo & 2);
+        for (int modo = 0; modo < 4; ++modo) {
+            emBloco[modo] = true;
+            for (int c = 0; c < 256; ++c) {
+                bytes[modo][c] = byteDe(char16_t(c), modo & 1, modo & 2);
+                if (c >= 0x80 || bytes[modo][c] == char((modo & 1) ? maiusculaAZ(char16_t(c)) : c)) continue;
+                if (quantasExcecoes[modo] == kMaxExcecoes)
+                    emBloco[modo] = false;
+                else
+                    excecoes[modo][quantasExcecoes[modo]++] = {char16_t(c), bytes[modo][c]};
+            }
+        }
     }
     static char byteDe(char16_t c, bool maiusculo, bool limpo) {
         if (maiusculo) c = maiusculaAZ(c);
@@ -63,14 +86,44 @@ struct TabelaBytes {
 };
 const TabelaBytes kBytes;
 
+#ifdef __SSE2__
+// Eight code units at `s` into eight bytes at `d` when all of them are ASCII; false (nothing written)
+// otherwise.
+inline bool copiarBloco(char* d, const char16_t* s, int modo) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i naoAscii = _mm_and_si128(x, _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(naoAscii, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i original = x;
+    if (modo & 1) {
+        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16('a' - 1)),
+                                                _mm_cmplt_epi16(x, _mm_set1_epi16('z' + 1)));
+        x = _mm_sub_epi16(x, _mm_and_si128(minuscula, _mm_set1_epi16(32)));
+    }
+    for (int i = 0; i < kBytes.quantasExcecoes[modo]; ++i) {
+        const TabelaBytes::Excecao& e = kBytes.excecoes[modo][i];
+        const __m128i igual = _mm_cmpeq_epi16(original, _mm_set1_epi16(short(e.de)));
+        x = _mm_or_si128(_mm_andnot_si128(igual, x),
+                         _mm_and_si128(igual, _mm_set1_epi16(short(static_cast<unsigned char>(e.para)))));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(x, x));
+    return true;
+}
+#endif
+
 // The record is built in the file's bytes: each code unit is fitted (upper case, special characters
 // replaced) and encoded as it is copied, with no text of the whole line in between.
 inline void copiar(char* d, QStringView v, bool maiusculo, bool limpo) {
     const char16_t* s = v.utf16();
     const qsizetype n = v.size();
     if (n == 0) return; // an empty view of a null text has no characters to point at
-    const char* tabela = kBytes.bytes[(maiusculo ? 1 : 0) | (limpo ? 2 : 0)];
-    for (qsizetype i = 0; i < n; ++i) {
+    const int modo = (maiusculo ? 1 : 0) | (limpo ? 2 : 0);
+    const char* tabela = kBytes.bytes[modo];
+    qsizetype i = 0;
+#ifdef __SSE2__
+    if (kBytes.emBloco[modo])
+        while (i + 8 <= n && copiarBloco(d + i, s + i, modo)) i += 8;
+#endif
+    for (; i < n; ++i) {
         const char16_t c = s[i];
         d[i] = c < 0x100 ? tabela[c] : TabelaBytes::byteDe(c, maiusculo, limpo);
     }
