@@ -1,5 +1,8 @@
 #include "remessa/dataset_memoria.h"
 
+#include <limits>
+#include <stdexcept>
+
 namespace cobranca {
 
 DataSetMemoria::DataSetMemoria(QStringList colunas, QString nome) : nome_(std::move(nome)) {
@@ -41,7 +44,10 @@ void DataSetMemoria::definir(int linha, const QString& coluna, const QString& va
 
 DataSetMemoria::Celula DataSetMemoria::guardar(QStringView valor) {
     if (valor.isNull()) return {};
-    const Celula c{qsizetype(textos_.size()), valor.size()};
+    if (valor.size() > std::numeric_limits<std::int32_t>::max() ||
+        textos_.size() + size_t(valor.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("DataSetMemoria: textos demais para um conjunto em memória");
+    const Celula c{std::uint32_t(textos_.size()), std::int32_t(valor.size())};
     textos_.insert(textos_.end(), valor.utf16(), valor.utf16() + valor.size());
     return c;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace cobranca {
@@ -50,10 +51,11 @@ public:
     QString parametro(QStringView nome) const override { return parametros.value(nome.toString().toUpper()); }
 
 private:
-    // A value's characters in `textos_`; a null value has no characters and `tamanho` -1.
+    // A value's characters in `textos_`; a null value has no characters and `tamanho` -1. Eight bytes,
+    // as a writer reads a cell for nearly every field of every row.
     struct Celula {
-        qsizetype inicio = 0;
-        qsizetype tamanho = -1;
+        std::uint32_t inicio = 0;
+        std::int32_t tamanho = -1;
     };
     Celula guardar(QStringView valor);
     QStringView texto(const Celula& c) const;
