@@ -69,7 +69,7 @@ private:
 template <NomeColuna n> inline ColunaNomeada coluna{n.s};
 
 // The column, read as an integer, equals `valor` (a null reads as 0).
-template <NomeColuna coluna, long long valor> bool vale(Contexto& c);
+template <NomeColuna nome, long long valor> bool vale(Contexto& c);
 // The negation of a condition.
 template <Condicao condicao> bool nao(Contexto& c) {
     return !condicao(c);
