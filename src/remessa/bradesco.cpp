@@ -18,10 +18,10 @@ namespace {
 enum Memo { kIdentificacao = 0, kEnderecoAvalista = 1 };
 
 bool semPercentualMulta(Contexto& c) {
-    return c.numero("PORCENTAGEM_MULTA_CHAR") <= 0;
+    return c.numero(coluna<"PORCENTAGEM_MULTA_CHAR">) <= 0;
 }
 bool semValorMulta(Contexto& c) {
-    return c.numero("VALOR_MULTA") <= 0;
+    return c.numero(coluna<"VALOR_MULTA">) <= 0;
 }
 
 constexpr Par kEspeciesBocom[] = {{u"DM", u"01"}, {u"NP", u"02"}, {u"RC", u"05"}, {u"DS", u"12"}};
@@ -52,11 +52,11 @@ QString sacadorOuribank(QStringView, Contexto& c) {
 }
 
 bool detalhe444(Contexto& c) {
-    return c.inteiro("LAYOUT_REMESSA") == 2;
+    return c.inteiro(coluna<"LAYOUT_REMESSA">) == 2;
 }
 
 bool notaSemDetalhe444(Contexto& c) {
-    return !c.nulo("NOTA_SAIDA") && !detalhe444(c);
+    return !c.nulo(coluna<"NOTA_SAIDA">) && !detalhe444(c);
 }
 
 bool temEnderecoAvalista(Contexto& c) {

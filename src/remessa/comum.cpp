@@ -5,12 +5,12 @@
 namespace cobranca::remessa {
 
 bool descontoSomaAbatimento(Contexto& c) {
-    return c.inteiro("POSSUE_APENAS_INST_ABATIMENTO") == 0 && c.inteiro("TIPO_COBRANCA") == 2;
+    return c.inteiro(coluna<"POSSUE_APENAS_INST_ABATIMENTO">) == 0 && c.inteiro(coluna<"TIPO_COBRANCA">) == 2;
 }
 
 QString descontoOuSoma(QStringView, Contexto& c) {
     if (descontoSomaAbatimento(c)) return digitos(c.numero("VALOR_DESCONTO") + c.numero("VALOR_ABATIMENTO"));
-    return c.texto("VALOR_DESCONTO").toString();
+    return daLinha(c.texto(coluna<"VALOR_DESCONTO">));
 }
 
 QString descontoNumero(QStringView, Contexto& c) {

@@ -12,6 +12,12 @@ inline QStringView primeiros(QStringView v, qsizetype k) {
     return v.size() > k ? v.first(k) : v;
 }
 
+// A text of the current row (a column) as a calculation's result, without a copy: the dataset holds it
+// until the cursor moves, longer than the field that uses it.
+inline QString daLinha(QStringView v) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(v.data()), v.size());
+}
+
 // A title of a discounted wallet (TIPO_COBRANCA 2) with instructions besides a rebate
 // (POSSUE_APENAS_INST_ABATIMENTO 0): its discount field carries discount plus rebate and its rebate
 // field zero.

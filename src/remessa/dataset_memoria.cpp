@@ -1,5 +1,8 @@
 #include "remessa/dataset_memoria.h"
 
+#include <limits>
+#include <stdexcept>
+
 namespace cobranca {
 
 DataSetMemoria::DataSetMemoria(QStringList colunas, QString nome) : nome_(std::move(nome)) {
@@ -10,21 +13,21 @@ int DataSetMemoria::adicionarColuna(const QString& nome) {
     const int existente = indiceColuna(nome);
     if (existente >= 0) return existente;
     const int n = linhas();
-    const qsizetype largura = colunas_.size();
-    std::vector<QString> novos;
-    novos.reserve(size_t(n) * (largura + 1));
-    for (int l = 0; l < n; ++l) {
-        for (qsizetype c = 0; c < largura; ++c) novos.push_back(std::move(valores_[l * largura + c]));
-        novos.emplace_back();
+    const size_t largura = size_t(colunas_.size());
+    std::vector<Celula> novas;
+    novas.reserve(size_t(n) * (largura + 1));
+    for (size_t l = 0; l < size_t(n); ++l) {
+        for (size_t c = 0; c < largura; ++c) novas.push_back(celulas_[l * largura + c]);
+        novas.emplace_back();
     }
-    valores_ = std::move(novos);
+    celulas_ = std::move(novas);
     colunas_.append(nome);
     indices_.insert(nome.toUpper(), int(colunas_.size() - 1));
     return int(colunas_.size() - 1);
 }
 
 int DataSetMemoria::adicionarLinha() {
-    valores_.resize(valores_.size() + colunas_.size());
+    celulas_.resize(celulas_.size() + size_t(colunas_.size()));
     return linhas() - 1;
 }
 
@@ -36,18 +39,27 @@ int DataSetMemoria::adicionarLinha(const QList<std::pair<QString, QString>>& val
 }
 
 void DataSetMemoria::definir(int linha, const QString& coluna, const QString& valor) {
-    const int c = adicionarColuna(coluna);
-    valores_[size_t(linha) * colunas_.size() + c] = valor;
+    definir(linha, adicionarColuna(coluna), valor);
+}
+
+DataSetMemoria::Celula DataSetMemoria::guardar(QStringView valor) {
+    if (valor.isNull()) return {};
+    if (valor.size() > std::numeric_limits<std::int32_t>::max() ||
+        textos_.size() + size_t(valor.size()) > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("DataSetMemoria: textos demais para um conjunto em memória");
+    const Celula c{std::uint32_t(textos_.size()), std::int32_t(valor.size())};
+    textos_.insert(textos_.end(), valor.utf16(), valor.utf16() + valor.size());
+    return c;
 }
 
 void DataSetMemoria::removerColuna(const QString& nome) {
     const int c = indiceColuna(nome);
     if (c < 0) return;
-    const qsizetype largura = colunas_.size();
-    std::vector<QString> novos;
-    for (size_t i = 0; i < valores_.size(); ++i)
-        if (qsizetype(i % largura) != c) novos.push_back(std::move(valores_[i]));
-    valores_ = std::move(novos);
+    const size_t largura = size_t(colunas_.size());
+    std::vector<Celula> novas;
+    for (size_t i = 0; i < celulas_.size(); ++i)
+        if (i % largura != size_t(c)) novas.push_back(celulas_[i]);
+    celulas_ = std::move(novas);
     colunas_.removeAt(c);
     indices_.clear();
     for (int i = 0; i < colunas_.size(); ++i) indices_.insert(colunas_[i].toUpper(), i);
@@ -56,11 +68,13 @@ void DataSetMemoria::removerColuna(const QString& nome) {
 QString DataSetMemoria::valor(int linha, const QString& coluna) const {
     const int c = indiceColuna(coluna);
     if (c < 0 || linha < 0 || linha >= linhas()) return QString();
-    return valores_[size_t(linha) * colunas_.size() + c];
+    const Celula& v = celulas_[size_t(linha) * size_t(colunas_.size()) + size_t(c)];
+    return texto(v).toString();
 }
 
 void DataSetMemoria::limpar() {
-    valores_.clear();
+    celulas_.clear();
+    textos_.clear();
     atual_ = 0;
 }
 
@@ -68,14 +82,21 @@ int DataSetMemoria::indiceColuna(QStringView nome) const {
     return indices_.value(nome.toString().toUpper(), -1);
 }
 
+QStringView DataSetMemoria::texto(const Celula& c) const {
+    // An empty value stays apart from a null one, as the text it was set from.
+    static constexpr char16_t kVazio[] = u"";
+    if (c.tamanho <= 0) return c.tamanho < 0 ? QStringView() : QStringView(kVazio, 0);
+    return QStringView(textos_.data() + c.inicio, c.tamanho);
+}
+
 QStringView DataSetMemoria::texto(int coluna) const {
-    if (eof() || coluna < 0 || coluna >= colunas_.size()) return {};
-    return valores_[size_t(atual_) * colunas_.size() + coluna];
+    const Celula* c = celula(coluna);
+    return c ? texto(*c) : QStringView();
 }
 
 bool DataSetMemoria::nulo(int coluna) const {
-    if (eof() || coluna < 0 || coluna >= colunas_.size()) return true;
-    return valores_[size_t(atual_) * colunas_.size() + coluna].isNull();
+    const Celula* c = celula(coluna);
+    return !c || c->tamanho < 0;
 }
 
 void ConsultaMemoria::close() {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace cobranca {
@@ -25,12 +26,12 @@ public:
     int adicionarLinha(const QList<std::pair<QString, QString>>& valores);
     void definir(int linha, const QString& coluna, const QString& valor);
     // By column index, for bulk filling.
-    void definir(int linha, int coluna, QString valor) {
-        valores_[size_t(linha) * colunas_.size() + coluna] = std::move(valor);
+    void definir(int linha, int coluna, const QString& valor) {
+        celulas_[size_t(linha) * size_t(colunas_.size()) + size_t(coluna)] = guardar(valor);
     }
-    void reservarLinhas(int n) { valores_.reserve(size_t(n) * colunas_.size()); }
+    void reservarLinhas(int n) { celulas_.reserve(size_t(n) * size_t(colunas_.size())); }
     void removerColuna(const QString& nome);
-    int linhas() const { return colunas_.isEmpty() ? 0 : int(valores_.size() / colunas_.size()); }
+    int linhas() const { return colunas_.isEmpty() ? 0 : int(celulas_.size() / size_t(colunas_.size())); }
     const QStringList& colunas() const { return colunas_; }
     QString valor(int linha, const QString& coluna) const;
     void limpar();
@@ -50,10 +51,30 @@ public:
     QString parametro(QStringView nome) const override { return parametros.value(nome.toString().toUpper()); }
 
 private:
+    // A value's characters in `textos_`; a null value has no characters and `tamanho` -1. Eight bytes,
+    // as a writer reads a cell for nearly every field of every row.
+    struct Celula {
+        std::uint32_t inicio = 0;
+        std::int32_t tamanho = -1;
+    };
+    Celula guardar(QStringView valor);
+    QStringView texto(const Celula& c) const;
+    // Null past the last row or outside the columns.
+    const Celula* celula(int coluna) const {
+        const size_t largura = size_t(colunas_.size());
+        if (size_t(coluna) >= largura) return nullptr;
+        const size_t i = size_t(atual_) * largura + size_t(coluna);
+        return i < celulas_.size() ? &celulas_[i] : nullptr;
+    }
+
     QString nome_;
     QStringList colunas_;
-    QHash<QString, int> indices_;  // upper-cased names
-    std::vector<QString> valores_; // row-major
+    QHash<QString, int> indices_; // upper-cased names
+    // Row-major; the texts of all cells sit one after the other in the order they were set, so a writer
+    // walking the rows reads memory in sequence instead of one heap block per value. A replaced value
+    // leaves its old characters behind (datasets here are filled once and read).
+    std::vector<Celula> celulas_;
+    std::vector<char16_t> textos_;
     int atual_ = 0;
 };
 

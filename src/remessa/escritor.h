@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ public:
     // The current row's column; a column the dataset lacks throws cobranca::Erro naming it.
     QStringView texto(const char* coluna);
     bool nulo(const char* coluna);
+    QStringView texto(const ColunaNomeada& coluna);
+    bool nulo(const ColunaNomeada& coluna);
+    qint64 inteiro(const ColunaNomeada& coluna) { return lerInteiro(texto(coluna)); }
+    double numero(const ColunaNomeada& coluna) { return lerNumero(texto(coluna)); }
     // A parameter the dataset was opened with; one it lacks throws cobranca::Erro naming it.
     QString parametro(const char* nome);
     // "Read as an integer": a number rounded to the nearest whole (ties to even); empty reads as 0, a text
@@ -118,7 +123,18 @@ private:
     struct Compilado;
     const Compilado& compilado(const Registro& r);
     void montar(const Registro& r, bool& variou);
+    void montarCampo(const Registro& r, const Campo& campo, int coluna, bool& variou);
+    // `n` more bytes at the end of the record being built.
+    char* reservar(qsizetype n) {
+        if (usado_ + n > qsizetype(linha_.size())) crescer(n);
+        char* d = linha_.data() + usado_;
+        usado_ += n;
+        return d;
+    }
+    void crescer(qsizetype n);
     int indice(const char* coluna);
+    int indice(const ColunaNomeada& coluna);
+    int indicePeloNome(const char* coluna);
     QStringView numero(qint64 n);
     QStringView lido(QStringView v, Leitura l);
     static QStringView cortar(QStringView v, const Regra& g);
@@ -132,14 +148,25 @@ private:
     };
     std::vector<Entrada> colunas_; // open addressing on the name's characters
     size_t usadas_ = 0;
+    // The names the calculations and conditions asked for last, by the name's address: the same literal
+    // asks again on every row. The characters are still compared, as an address may be reused.
+    struct Recente {
+        const char* nome = nullptr;
+        std::string chave;
+        int indice = kVazia;
+    };
+    std::array<Recente, 64> recentes_;
+    std::vector<int> nomeadas_; // by ColunaNomeada::vaga(); kVazia until the job first asks for it
     std::vector<std::unique_ptr<Compilado>> compilados_;
-    QByteArray linha_;    // the record being built, already in the file's code page
-    QString parametro_;   // the parameter a field reads, while the field is built
-    char16_t numero_[24]; // the last number a field wrote, while the field is built
+    std::vector<char> linha_; // the record being built, already in the file's code page
+    qsizetype usado_ = 0;     // its bytes so far
+    QString parametro_;       // the parameter a field reads, while the field is built
+    QString calculado_;       // what a field's calculation gave, while the field is built
+    char16_t numero_[24];     // the last number a field wrote, while the field is built
 };
 
-template <NomeColuna coluna, long long valor> bool vale(Contexto& c) {
-    return c.inteiro(coluna.s) == valor;
+template <NomeColuna nome, long long valor> bool vale(Contexto& c) {
+    return c.inteiro(coluna<nome>) == valor;
 }
 
 // Runs `v` on the job the host passes by reference.

@@ -5,6 +5,11 @@
 
 namespace cobranca::remessa {
 
+int ColunaNomeada::proximaVaga() {
+    static std::atomic<int> proxima{0};
+    return proxima.fetch_add(1, std::memory_order_relaxed);
+}
+
 QString verificarRegistro(const Registro& r) {
     auto falha = [&r](const Campo& c, const QString& motivo) {
         return QStringLiteral("%1: campo %2–%3: %4").arg(r.nome).arg(c.de).arg(c.ate).arg(motivo);

@@ -24,6 +24,7 @@
 // trimming, cutting, translation, fitting to the field.
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,8 +45,31 @@ template <std::size_t N> struct NomeColuna {
         for (std::size_t i = 0; i < N; ++i) s[i] = t[i];
     }
 };
+// A column named in the code of a calculation or condition, coluna<"VALOR">: its index in the job's
+// dataset is found on the first use of a job and kept, so a rule asked on every row looks nothing up.
+class ColunaNomeada {
+public:
+    explicit constexpr ColunaNomeada(const char* nome) : nome_(nome) {}
+    const char* nome() const { return nome_; }
+    // A number of its own among every named column of the process, given on first use.
+    std::size_t vaga() const {
+        int v = vaga_.load(std::memory_order_relaxed);
+        if (v < 0) {
+            const int nova = proximaVaga();
+            v = vaga_.compare_exchange_strong(v, nova) ? nova : v;
+        }
+        return std::size_t(v);
+    }
+
+private:
+    static int proximaVaga();
+    const char* nome_;
+    mutable std::atomic<int> vaga_{-1};
+};
+template <NomeColuna n> inline ColunaNomeada coluna{n.s};
+
 // The column, read as an integer, equals `valor` (a null reads as 0).
-template <NomeColuna coluna, long long valor> bool vale(Contexto& c);
+template <NomeColuna nome, long long valor> bool vale(Contexto& c);
 // The negation of a condition.
 template <Condicao condicao> bool nao(Contexto& c) {
     return !condicao(c);

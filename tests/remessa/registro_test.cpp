@@ -4,6 +4,8 @@
 #include "remessa/registro.h"
 #include "remessa/servicos.h"
 #include "session/erros.h"
+#include "text/campos.h"
+#include "text/windows1252.h"
 
 #include <QDir>
 #include <set>
@@ -352,6 +354,32 @@ TEST_F(Construtor, CaractereForaDoWindows1252ViraInterrogacaoSemMudarOCompriment
     gerar();
     const QByteArray b = bytes();
     EXPECT_EQ(b, QByteArray("0         \r\nA?B??e    \r\n9   000003\r\n"));
+}
+
+// Each character comes out as the text routines turn it, whether it falls among ASCII characters copied
+// eight at a time or not, in every combination of upper-casing and clean-up.
+TEST_F(Construtor, CadaCaractereComoAsRotinasDeTexto) {
+    QString todos;
+    for (char16_t c = 0x20; c < 0x180; ++c) todos += QChar(c);
+    todos += u"\u20AC\u4E2Dabcdefghijklmnopqrstuvwxyz\"'\"'";
+    const Regra regras[] = {raw("X"), raw("X").maiusculas(), raw("X").limpa(), raw("X").maiusculas().limpa()};
+    for (const Regra& g : regras)
+        for (int deslocamento = 0; deslocamento < 8; ++deslocamento) {
+            const QString valor = QString(deslocamento, u'a') + todos;
+            QByteArray esperado;
+            for (QChar c : valor) {
+                char16_t u = c.unicode();
+                if (g.maiusculo) u = maiusculaAZ(u);
+                if (g.limpo) u = TrocaCaractereEspecial(u);
+                esperado += paraByteWindows1252(u);
+            }
+            detalhe = {"detalhe", int(valor.size()), {{1, int(valor.size()), g}}};
+            job.dados.limpar();
+            job.dados.adicionarLinha({{"X", valor}});
+            gerar();
+            EXPECT_EQ(bytes().mid(12, esperado.size()), esperado)
+                << "maiúsculas " << g.maiusculo << " limpa " << g.limpo << " deslocamento " << deslocamento;
+        }
 }
 
 TEST_F(Construtor, ColunaAusenteFechaOArquivoComOQueFoiEscrito) {
