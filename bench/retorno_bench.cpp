@@ -274,7 +274,7 @@ void interpretar(benchmark::State& estado) {
         benchmark::DoNotOptimize(a.contarLinhas());
         retorno::EstadoLeitura e;
         retorno::LinhaDetalhe l;
-        QString linha;
+        QByteArrayView linha;
         while (a.lerLinha(linha))
             if (retorno::interpretarLinha(d, linha, e, l, e.anoAtual) == retorno::TipoLinha::Detalhe) {
                 benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0, e.anoAtual));
