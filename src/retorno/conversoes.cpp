@@ -120,7 +120,8 @@ template <class V> bool semDataDe(V texto) {
 template <class V> std::optional<QDate> dataDDMMAAAADe(V bruto) {
     const V t = aparadaDe(bruto);
     if (t.size() != 8 || iguais(t, "00000000")) return std::nullopt;
-    const auto dia = soDigitos(t.sliced(0, 2)), mes = soDigitos(t.sliced(2, 2)), ano = soDigitos(t.sliced(4, 4));
+    const auto dia = soDigitos(t.sliced(0, 2)), mes = soDigitos(t.sliced(2, 2)),
+               ano = soDigitos(t.sliced(4, 4));
     if (!dia || !mes || !ano) return std::nullopt;
     const QDate d{int(*ano), int(*mes), int(*dia)};
     if (!d.isValid()) return std::nullopt;
@@ -173,7 +174,9 @@ QString trecho(QStringView linha, int de, int ate) {
 }
 
 QString trecho(QByteArrayView linha, int de, int ate) {
-    return deWindows1252(aparadaDe(recorte(linha, de, ate)));
+    // A field past the end of the line is a null text, as the text's own field is.
+    const QByteArrayView t = aparadaDe(recorte(linha, de, ate));
+    return t.isNull() ? QString() : deWindows1252(t);
 }
 
 double numero(QStringView bruto) {

@@ -229,12 +229,14 @@ QString DescritorLeitor::mensagemLayout() const {
 
 namespace {
 
-template <class V> void lerCamposDe(const std::vector<Campo>& campos, V linha, LinhaDetalhe& l, int anoAtual) {
+template <class V>
+void lerCamposDe(const std::vector<Campo>& campos, V linha, LinhaDetalhe& l, int anoAtual) {
     for (const Campo& c : campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
 }
 
 template <class V>
-TipoLinha interpretar(const DescritorLeitor& d, V linha, EstadoLeitura& estado, LinhaDetalhe& l, int anoAtual) {
+TipoLinha interpretar(const DescritorLeitor& d, V linha, EstadoLeitura& estado, LinhaDetalhe& l,
+                      int anoAtual) {
     TipoLinha tipo = TipoLinha::Ignorada;
     if (d.dataCabecalho.existe() && ehCabecalho(linha)) {
         estado.dataCabecalho = trecho(linha, d.dataCabecalho.de, d.dataCabecalho.ate);

@@ -125,7 +125,8 @@ QString decodificarMotivo(std::span<const LeituraMotivo> leituras, int ocorrenci
     QVarLengthArray<char16_t, 64> campo, ocorrenciaTexto;
     for (const LeituraMotivo& l : leituras)
         acumular(l, ocorrencia, decodificado(linha, l.de, l.ate, campo),
-                 decodificado(linha, l.ocorrenciaTextoDe, l.ocorrenciaTextoDe + 1, ocorrenciaTexto), acumulado);
+                 decodificado(linha, l.ocorrenciaTextoDe, l.ocorrenciaTextoDe + 1, ocorrenciaTexto),
+                 acumulado);
     return acumulado;
 }
 
