@@ -29,12 +29,18 @@ QString opcional(const std::optional<QDate>& v) {
     return v ? v->toString(Qt::ISODate) : QStringLiteral("-");
 }
 
+// A null text is staged as NULL, an empty one as ''.
+QString texto(const QString& t) {
+    return t.isNull() ? QStringLiteral("<null>") : t;
+}
+
 // Every value of a line, one per line of text, so that a difference shows where it is.
 QString descrever(TipoLinha tipo, const EstadoLeitura& e, const LinhaDetalhe& l) {
-    QStringList r{QString::number(int(tipo)), e.dataCabecalho};
+    QStringList r{QString::number(int(tipo)), texto(e.dataCabecalho)};
     if (tipo != TipoLinha::Detalhe) return r.join(u'\n');
-    r << l.seuNumero << l.nossoNumero << l.nossoNumeroAlternativo << l.identificacao
-      << l.identificadorFactoring;
+    for (const QString* t : {&l.seuNumero, &l.nossoNumero, &l.nossoNumeroAlternativo, &l.identificacao,
+                             &l.identificadorFactoring, &l.textoMovimento, &l.textoCredito, &l.motivo})
+        r << texto(*t);
     for (double v :
          {l.chaveTitulo, l.chaveConta, l.numeroConta, l.ocorrencia, l.despesa, l.desconto, l.pago, l.linha})
         r << numeroExato(v);
