@@ -102,9 +102,10 @@ template <class V> Valor converter(V linha, const Campo& c, LinhaDetalhe& l, int
     }
     case Conversao::Data:
     case Conversao::Data8: {
+        const V bruto = trechoBruto(linha, c.de, c.ate);
         v.texto = campoTexto(linha, c);
-        v.data = c.conversao == Conversao::Data ? dataDDMMAA(v.texto, anoAtual) : dataDDMMAAAA(v.texto);
-        if (!v.data && !semData(v.texto)) anotar(l, c, v.texto, u"Data inválida");
+        v.data = c.conversao == Conversao::Data ? dataDDMMAA(bruto, anoAtual) : dataDDMMAAAA(bruto);
+        if (!v.data && !semData(bruto)) anotar(l, c, v.texto, u"Data inválida");
         break;
     }
     case Conversao::DataAAAAMMDD: {
