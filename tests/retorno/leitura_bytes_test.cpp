@@ -180,6 +180,32 @@ TEST(LeituraEmBytes, NumerosDinheiroEDatas) {
     QLocale::setDefault(antes);
 }
 
+// The check before an import finds a control character by the file's bytes: each byte is one when the
+// character it decodes to is one, wherever it stands in the line.
+TEST(LeituraEmBytes, CaracteresDeControleByteAByte) {
+    const DescritorLeitor& d = *leitorCnab400(QStringLiteral("ex_importa_retorno_cobranca_bradesco"));
+    QByteArray cabecalho(400, ' ');
+    cabecalho.replace(0, 9, "02RETORNO");
+    cabecalho.replace(76, 3, "237");
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == '\r' || byte == '\n') continue;
+        const QChar caractere = deWindows1252(QByteArray(1, char(byte))).at(0);
+        const bool controle =
+            caractere.unicode() < 0x20 || (caractere.unicode() >= 0x7F && caractere.unicode() <= 0x9F);
+        for (int posicao : {2, 8, 9, 16, 17, 395, 400}) {
+            QByteArray detalhe(400, '0');
+            detalhe[0] = '1';
+            detalhe[posicao - 1] = char(byte);
+            ArquivoTexto arquivo(cabecalho + "\r\n" + detalhe + "\r\n");
+            const QString esperado =
+                controle ? QStringLiteral("A linha 2 tem caracteres de controle ou binários (posição %1).")
+                               .arg(posicao)
+                         : QString();
+            EXPECT_EQ(motivoRecusa(d, arquivo), esperado) << byte << " " << posicao;
+        }
+    }
+}
+
 // The lines of a file as the banks end them (CR LF, LF or CR; the last end optional), each cut at the
 // widest column.
 QStringList linhasDe(const QByteArray& bytes) {
