@@ -243,7 +243,7 @@ TipoLinha interpretar(const DescritorLeitor& d, V linha, EstadoLeitura& estado, 
         estado.dataCabecalho = trecho(linha, d.dataCabecalho.de, d.dataCabecalho.ate);
         tipo = TipoLinha::Cabecalho;
     }
-    // The record type is the first character once leading blanks and controls are dropped.
+    // The record type is the first character; a blank or a control there is none.
     const V registro = aparada(trechoBruto(linha, 1, 1));
     if (registro.size() != 1 || !d.tiposDetalhe.contains(QChar(caractere(registro, 0)))) return tipo;
 
