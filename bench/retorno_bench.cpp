@@ -26,9 +26,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace cobranca;
@@ -266,11 +266,19 @@ void importarRotina(benchmark::State& estado, Motor motor) {
         linhas / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A C getline loop over the same bytes: the floor a parser is compared with (seconds, the best of a few).
+// Seconds of CPU of this thread: on a loaded machine the wall clock counts the other programs' turns too.
+double segundosDeCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A C getline loop over the same bytes: the floor a parser is compared with (CPU seconds, the best of a
+// few).
 double segundosGetline(const QByteArray& bytes) {
     double melhor = 0;
     for (int rodada = 0; rodada < 10; ++rodada) {
-        const auto inicio = std::chrono::steady_clock::now();
+        const double inicio = segundosDeCpu();
         std::FILE* f = fmemopen(const_cast<char*>(bytes.constData()), size_t(bytes.size()), "r");
         char* linha = nullptr;
         size_t tamanho = 0;
@@ -279,7 +287,7 @@ double segundosGetline(const QByteArray& bytes) {
         std::free(linha);
         std::fclose(f);
         benchmark::DoNotOptimize(linhas);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        const double s = segundosDeCpu() - inicio;
         if (rodada == 0 || s < melhor) melhor = s;
     }
     return melhor;
@@ -295,7 +303,7 @@ void interpretar(benchmark::State& estado, bool verificar) {
     qint64 detalhes = 0;
     double total = 0;
     for (auto _ : estado) {
-        const auto inicio = std::chrono::steady_clock::now();
+        const double inicio = segundosDeCpu();
         retorno::ArquivoTexto a(bytes);
         benchmark::DoNotOptimize(a.contarLinhas());
         if (verificar) {
@@ -310,7 +318,7 @@ void interpretar(benchmark::State& estado, bool verificar) {
                 benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0, e.anoAtual));
                 ++detalhes;
             }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        total += segundosDeCpu() - inicio;
     }
     estado.SetItemsProcessed(detalhes);
     estado.SetBytesProcessed(estado.iterations() * bytes.size());
