@@ -121,6 +121,29 @@ int EmpresaAtual() {
 QDateTime DataHoraServidor() {
     return DataHoraServidor(DBXConnection());
 }
+QList<double> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantos) {
+    QList<double> valores;
+    if (quantos <= 0) return valores;
+    const Dialeto& d = c.dialeto();
+    const QString nome = sequencia.trimmed();
+    Consulta q(c, d.proximosValores(nome, QStringLiteral("QUANTOS")));
+    try {
+        q.bind("QUANTOS", quantos).exec();
+    } catch (const ErroBancoOcupado&) {
+        throw;
+    } catch (const Erro&) {
+        throw Erro("Sequence " + nome + " não existe!");
+    }
+    while (q.next()) valores << q.valor(0).toDouble();
+    if (d.blocoContiguo() && valores.size() == 1) {
+        const double ultimo = valores.front();
+        valores.clear();
+        for (int i = quantos - 1; i >= 0; --i) valores << ultimo - i;
+    }
+    if (valores.size() != quantos) throw ErroBanco("Sequence " + nome + " não devolveu os valores pedidos.");
+    return valores;
+}
+
 double ProximoSequencial(const QString& s) {
     return ProximoSequencial(DBXConnection(), s);
 }

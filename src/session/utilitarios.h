@@ -1,6 +1,7 @@
 #pragma once
 // Session utility routines: one statement each on the shared connection.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,8 @@ QVariant LeConfiguracao(Conexao& c, const QString& coluna);
 int EmpresaAtual(Conexao& c);
 QDateTime DataHoraServidor(Conexao& c);
 double ProximoSequencial(Conexao& c, const QString& sequencia);
+// `quantos` values of the sequence in one statement, in increasing order.
+QList<double> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantos);
 void LimpaClausulaIn(Conexao& c, int chave);
 void InsereClausulaIn(Conexao& c, int chave, const QVariant& elemento);
 
