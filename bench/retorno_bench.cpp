@@ -1,6 +1,7 @@
 // Import of a 10,000-line Bradesco return whose titles all exist, on each engine (PostgreSQL when
 // COBRANCA_TEST_PG names a server): lines per second, statements per line, and the memory left behind.
-// Baseline in the same run: reading and interpreting the same file without the database.
+// Baseline in the same run: reading and interpreting the same file without the database, against a C
+// getline loop over the same bytes; and the same with the check an import makes first.
 // COBRANCA_BENCH_DETALHE=1 prints, per statement text, the time until the next statement starts.
 // The whole import routine (the command line's: checks, lock, replacement of the staged lines, reader,
 // kept bytes, log) at 1k, 10k and 100k lines, with its cost per 1,000 lines to show whether it grows.
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using namespace cobranca;
@@ -263,25 +266,63 @@ void importarRotina(benchmark::State& estado, Motor motor) {
         linhas / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Reading and interpreting the same file, without the database: the baseline.
-void interpretar(benchmark::State& estado) {
+// Seconds of CPU of this thread: on a loaded machine the wall clock counts the other programs' turns too.
+double segundosDeCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A C getline loop over the same bytes: the floor a parser is compared with (CPU seconds, the best of a
+// few).
+double segundosGetline(const QByteArray& bytes) {
+    double melhor = 0;
+    for (int rodada = 0; rodada < 10; ++rodada) {
+        const double inicio = segundosDeCpu();
+        std::FILE* f = fmemopen(const_cast<char*>(bytes.constData()), size_t(bytes.size()), "r");
+        char* linha = nullptr;
+        size_t tamanho = 0;
+        qint64 linhas = 0;
+        while (getline(&linha, &tamanho, f) >= 0) ++linhas;
+        std::free(linha);
+        std::fclose(f);
+        benchmark::DoNotOptimize(linhas);
+        const double s = segundosDeCpu() - inicio;
+        if (rodada == 0 || s < melhor) melhor = s;
+    }
+    return melhor;
+}
+
+// Reading and interpreting the same file, without the database: the baseline. With `verificar`, the
+// whole reading an import makes before it stages anything: the count, the check that the file is a return
+// of the bank, and the lines.
+void interpretar(benchmark::State& estado, bool verificar) {
     const int linhas = int(estado.range(0));
     const QByteArray bytes = arquivoBradesco(linhas);
     const retorno::DescritorLeitor& d = *retorno::leitorCnab400("ex_importa_retorno_cobranca_bradesco");
     qint64 detalhes = 0;
+    double total = 0;
     for (auto _ : estado) {
+        const double inicio = segundosDeCpu();
         retorno::ArquivoTexto a(bytes);
         benchmark::DoNotOptimize(a.contarLinhas());
+        if (verificar) {
+            retorno::ArquivoTexto v(bytes);
+            if (!retorno::motivoRecusa(d, v).isEmpty()) estado.SkipWithError("arquivo recusado");
+        }
         retorno::EstadoLeitura e;
         retorno::LinhaDetalhe l;
-        QString linha;
+        QByteArrayView linha;
         while (a.lerLinha(linha))
             if (retorno::interpretarLinha(d, linha, e, l, e.anoAtual) == retorno::TipoLinha::Detalhe) {
                 benchmark::DoNotOptimize(retorno::resolverDataCredito(d, l, e, 0, e.anoAtual));
                 ++detalhes;
             }
+        total += segundosDeCpu() - inicio;
     }
     estado.SetItemsProcessed(detalhes);
+    estado.SetBytesProcessed(estado.iterations() * bytes.size());
+    estado.counters["x_getline"] = total / double(estado.iterations()) / segundosGetline(bytes);
 }
 
 void BM_ImportarBradesco_SQLite(benchmark::State& estado) {
@@ -297,10 +338,14 @@ void BM_ImportarRetorno_PostgreSQL(benchmark::State& estado) {
     importarRotina(estado, Motor::PostgreSQL);
 }
 void BM_InterpretarBradesco_SemBanco(benchmark::State& estado) {
-    interpretar(estado);
+    interpretar(estado, false);
+}
+void BM_VerificarEInterpretarBradesco(benchmark::State& estado) {
+    interpretar(estado, true);
 }
 
-BENCHMARK(BM_InterpretarBradesco_SemBanco)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretarBradesco_SemBanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerificarEInterpretarBradesco)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportarBradesco_SQLite)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportarBradesco_PostgreSQL)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportarRetorno_SQLite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

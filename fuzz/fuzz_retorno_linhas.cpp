@@ -23,6 +23,34 @@ bool dataValida(const std::optional<QDate>& d) {
     return !d || d->isValid();
 }
 
+// A null text is staged as NULL and an empty one as '': the two readings must agree on that too.
+bool mesmoTexto(const QString& a, const QString& b) {
+    return a == b && a.isNull() == b.isNull();
+}
+
+// The values a line gives read from its bytes and read from its decoded text.
+bool mesmosValores(const LinhaDetalhe& a, const LinhaDetalhe& b) {
+    const bool textos = mesmoTexto(a.seuNumero, b.seuNumero) && mesmoTexto(a.nossoNumero, b.nossoNumero) &&
+                        mesmoTexto(a.nossoNumeroAlternativo, b.nossoNumeroAlternativo) &&
+                        mesmoTexto(a.identificacao, b.identificacao) &&
+                        mesmoTexto(a.identificadorFactoring, b.identificadorFactoring) &&
+                        mesmoTexto(a.textoMovimento, b.textoMovimento) &&
+                        mesmoTexto(a.textoCredito, b.textoCredito) && mesmoTexto(a.motivo, b.motivo);
+    const bool numeros = a.chaveTitulo == b.chaveTitulo && a.chaveConta == b.chaveConta &&
+                         a.numeroConta == b.numeroConta && a.ocorrencia == b.ocorrencia &&
+                         a.despesa == b.despesa && a.desconto == b.desconto && a.pago == b.pago &&
+                         a.linha == b.linha && a.tipoCobranca1 == b.tipoCobranca1 &&
+                         a.tipoCobranca2 == b.tipoCobranca2 && a.carteira == b.carteira;
+    bool outras = a.outras.size() == b.outras.size();
+    for (size_t i = 0; outras && i < a.outras.size(); ++i)
+        outras = a.outras[i].first == b.outras[i].first &&
+                 a.outras[i].second.typeId() == b.outras[i].second.typeId() &&
+                 a.outras[i].second == b.outras[i].second &&
+                 a.outras[i].second.toString().isNull() == b.outras[i].second.toString().isNull();
+    return textos && numeros && outras && a.movimento == b.movimento && a.credito == b.credito &&
+           a.problemas == b.problemas;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
@@ -33,12 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const int contadas = arquivo.contarLinhas();
     int lidas = 0;
     QString linha;
+    // The same file read as bytes, as the import reads it: every line gives the same values.
+    ArquivoTexto emBytes(bytes);
+    std::vector<EstadoLeitura> estadosEmBytes(leitores.size());
+    QByteArrayView linhaEmBytes;
     while (arquivo.lerLinha(linha)) {
         ++lidas;
         exigir(linha.size() <= ArquivoTexto::kLarguraMaxima);
+        exigir(emBytes.lerLinha(linhaEmBytes) && linhaEmBytes.size() == linha.size());
         for (size_t i = 0; i < leitores.size(); ++i) {
-            LinhaDetalhe l;
-            if (interpretarLinha(leitores[i], linha, estados[i], l, 2025) != TipoLinha::Detalhe) continue;
+            LinhaDetalhe l, b;
+            const TipoLinha tipo = interpretarLinha(leitores[i], linha, estados[i], l, 2025);
+            exigir(interpretarLinha(leitores[i], linhaEmBytes, estadosEmBytes[i], b, 2025) == tipo);
+            exigir(mesmoTexto(estados[i].dataCabecalho, estadosEmBytes[i].dataCabecalho));
+            if (tipo != TipoLinha::Detalhe) continue;
+            exigir(mesmosValores(l, b));
             for (double v :
                  {l.chaveTitulo, l.chaveConta, l.numeroConta, l.ocorrencia, l.despesa, l.pago, l.linha})
                 exigir(std::isfinite(v));

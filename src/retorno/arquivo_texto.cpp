@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 namespace cobranca::retorno {
 
@@ -38,10 +39,7 @@ ArquivoTexto::ArquivoTexto(const QString& caminho)
                        .arg(caminho, arquivo_->errorString()));
 }
 
-ArquivoTexto::ArquivoTexto(const QByteArray& conteudo) : arquivo_(std::make_unique<QBuffer>()) {
-    static_cast<QBuffer*>(arquivo_.get())->setData(conteudo);
-    arquivo_->open(QIODevice::ReadOnly);
-}
+ArquivoTexto::ArquivoTexto(const QByteArray& conteudo) : conteudo_(conteudo), bloco_(conteudo) {}
 
 ArquivoTexto::~ArquivoTexto() = default;
 
@@ -50,7 +48,10 @@ void ArquivoTexto::falhaLeitura() const {
 }
 
 bool ArquivoTexto::encher() {
-    if (fim_) return false;
+    if (fim_ || !arquivo_) {
+        fim_ = true;
+        return false;
+    }
     bloco_.resize(kBloco);
     const qint64 n = arquivo_->read(bloco_.data(), kBloco);
     if (n < 0) falhaLeitura();
@@ -60,43 +61,68 @@ bool ArquivoTexto::encher() {
     return n > 0;
 }
 
-int ArquivoTexto::contarLinhas() {
-    int linhas = 0;
-    bool meioDeLinha = false, cr = false;
-    QByteArray buf(kBloco, Qt::Uninitialized);
-    if (!arquivo_->seek(0)) falhaLeitura();
-    for (;;) {
-        const qint64 n = arquivo_->read(buf.data(), kBloco);
-        if (n < 0) falhaLeitura();
-        if (n == 0) break;
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = buf[i];
-            if (c == '\n') {
-                if (!cr) ++linhas;
-                cr = false;
-                meioDeLinha = false;
-            } else if (c == '\r') {
-                ++linhas;
-                cr = true;
-                meioDeLinha = false;
-            } else {
-                cr = false;
-                meioDeLinha = true;
-            }
-        }
+void ArquivoTexto::recomecar() {
+    if (arquivo_) {
+        if (!arquivo_->seek(0)) falhaLeitura();
+        bloco_.clear();
+    } else {
+        bloco_ = conteudo_;
     }
-    if (meioDeLinha) ++linhas;
-    if (!arquivo_->seek(0)) falhaLeitura();
-    bloco_.clear();
     pos_ = 0;
     fim_ = false;
     crPendente_ = false;
+}
+
+namespace {
+
+// Line ends in a block: every CR, and every LF that does not close a CR LF (`crAntes`: the byte before
+// the block was a CR).
+int contarFins(const char* p, qsizetype n, bool crAntes) {
+    int fins = 0;
+    const char* const fim = p + n;
+    for (const char* c = p; (c = static_cast<const char*>(std::memchr(c, '\r', fim - c))); ++c) ++fins;
+    for (const char* c = p; (c = static_cast<const char*>(std::memchr(c, '\n', fim - c))); ++c)
+        if (!(c == p ? crAntes : c[-1] == '\r')) ++fins;
+    return fins;
+}
+
+} // namespace
+
+int ArquivoTexto::contarLinhas() {
+    int linhas = 0;
+    char ultimo = '\n';
+    auto contar = [&](const char* p, qsizetype n) {
+        if (n == 0) return;
+        linhas += contarFins(p, n, ultimo == '\r');
+        ultimo = p[n - 1];
+    };
+    if (arquivo_) {
+        QByteArray buf(kBloco, Qt::Uninitialized);
+        if (!arquivo_->seek(0)) falhaLeitura();
+        for (;;) {
+            const qint64 n = arquivo_->read(buf.data(), kBloco);
+            if (n < 0) falhaLeitura();
+            if (n == 0) break;
+            contar(buf.constData(), n);
+        }
+    } else {
+        contar(conteudo_.constData(), conteudo_.size());
+    }
+    // A last line without its end.
+    if (ultimo != '\n' && ultimo != '\r') ++linhas;
+    recomecar();
     return linhas;
 }
 
 bool ArquivoTexto::lerLinha(QString& linha) {
-    QByteArray bytes;
-    bool algo = false;
+    QByteArrayView bytes;
+    if (!lerLinha(bytes)) return false;
+    linha = deWindows1252(bytes);
+    return true;
+}
+
+bool ArquivoTexto::lerLinha(QByteArrayView& linha) {
+    bool algo = false, emendando = false;
     for (;;) {
         if (pos_ >= bloco_.size() && !encher()) {
             if (!algo) return false;
@@ -111,19 +137,33 @@ bool ArquivoTexto::lerLinha(QString& linha) {
                 continue;
             }
         }
-        qsizetype i = 0;
-        while (i < resta && inicio[i] != '\n' && inicio[i] != '\r') ++i;
-        const qsizetype cabe = std::max<qsizetype>(0, std::min(i, kLarguraMaxima - bytes.size()));
-        bytes.append(inicio, cabe);
+        const char* lf = static_cast<const char*>(std::memchr(inicio, '\n', resta));
+        const qsizetype ateLf = lf ? lf - inicio : resta;
+        const char* cr = static_cast<const char*>(std::memchr(inicio, '\r', ateLf));
+        const qsizetype i = cr ? cr - inicio : ateLf;
+        const bool terminou = i < resta;
+        if (!algo && terminou && i <= kLarguraMaxima) {
+            // The whole line is in the block: a view of it, nothing copied.
+            linha = QByteArrayView(inicio, i);
+            crPendente_ = inicio[i] == '\r';
+            pos_ += i + 1;
+            return true;
+        }
+        if (!emendando) {
+            emendada_.clear();
+            emendando = true;
+        }
+        const qsizetype cabe = std::max<qsizetype>(0, std::min(i, kLarguraMaxima - emendada_.size()));
+        emendada_.append(inicio, cabe);
         algo = true;
         pos_ += i;
-        if (i < resta) {
+        if (terminou) {
             crPendente_ = inicio[i] == '\r';
             ++pos_;
             break;
         }
     }
-    linha = deWindows1252(bytes);
+    linha = emendada_;
     return true;
 }
 

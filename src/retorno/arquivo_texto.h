@@ -2,6 +2,7 @@
 // Return files as the banks send them: single-byte Windows-1252 text, one record per line, lines ended by
 // CR LF, LF or CR, the last line end optional. One byte is one character, so positions count bytes.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <memory>
@@ -32,14 +33,19 @@ public:
     int contarLinhas();
     // The next line without its end; false at the end of the file. Throws on a read error.
     bool lerLinha(QString& linha);
+    // The same as the file's bytes, not decoded; the view holds until the next read.
+    bool lerLinha(QByteArrayView& linha);
 
 private:
     bool encher();
+    void recomecar();
     [[noreturn]] void falhaLeitura() const;
 
-    std::unique_ptr<QIODevice> arquivo_;
+    std::unique_ptr<QIODevice> arquivo_; // null for bytes already in memory: they are the one block
     QString nome_;
+    QByteArray conteudo_;
     QByteArray bloco_;
+    QByteArray emendada_; // a line that runs across blocks (or past kLarguraMaxima), put together
     qsizetype pos_ = 0;
     bool fim_ = false;
     bool crPendente_ = false; // the last line ended at a CR; a LF right after it belongs to that end

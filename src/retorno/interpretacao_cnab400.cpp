@@ -2,6 +2,7 @@
 #include "retorno/conversoes.h"
 #include "retorno/leitor_cnab400.h"
 #include "retorno/motivos.h"
+#include "text/windows1252.h"
 
 #include <algorithm>
 
@@ -9,8 +10,29 @@ namespace cobranca::retorno {
 
 namespace {
 
-QString campoTexto(const QString& linha, const Campo& c) {
+// A line is read as the text it decodes to or, on the import's path, as the file's bytes themselves: the
+// fields are read in place and only those staged as text are decoded.
+template <class V> QString campoTexto(V linha, const Campo& c) {
     return trecho(linha, c.de, c.ate);
+}
+
+QString campoBruto(QStringView campo) {
+    return campo.toString();
+}
+QString campoBruto(QByteArrayView campo) {
+    return deWindows1252(campo);
+}
+
+char16_t caractere(QStringView t, qsizetype i) {
+    return t[i].unicode();
+}
+char16_t caractere(QByteArrayView t, qsizetype i) {
+    return deByteWindows1252(t[i]);
+}
+
+template <class V> bool ehCabecalho(V linha) {
+    const V t = trechoBruto(linha, 1, 2);
+    return t.size() == 2 && caractere(t, 0) == u'0' && caractere(t, 1) == u'2';
 }
 
 // The staging column of the columns staged as read.
@@ -48,7 +70,7 @@ struct Valor {
     std::optional<QDate> data;
 };
 
-Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAtual) {
+template <class V> Valor converter(V linha, const Campo& c, LinhaDetalhe& l, int anoAtual) {
     Valor v;
     switch (c.conversao) {
     case Conversao::Texto:
@@ -72,17 +94,18 @@ Valor converter(const QString& linha, const Campo& c, LinhaDetalhe& l, int anoAt
         break;
     }
     case Conversao::Dinheiro: {
-        const QStringView bruto = trechoBruto(linha, c.de, c.ate);
+        const V bruto = trechoBruto(linha, c.de, c.ate);
         const std::optional<double> d = dinheiro(bruto);
-        if (!d) anotar(l, c, bruto.toString(), u"Valor inválido");
+        if (!d) anotar(l, c, campoBruto(bruto), u"Valor inválido");
         v.numero = d.value_or(0);
         break;
     }
     case Conversao::Data:
     case Conversao::Data8: {
+        const V bruto = trechoBruto(linha, c.de, c.ate);
         v.texto = campoTexto(linha, c);
-        v.data = c.conversao == Conversao::Data ? dataDDMMAA(v.texto, anoAtual) : dataDDMMAAAA(v.texto);
-        if (!v.data && !semData(v.texto)) anotar(l, c, v.texto, u"Data inválida");
+        v.data = c.conversao == Conversao::Data ? dataDDMMAA(bruto, anoAtual) : dataDDMMAAAA(bruto);
+        if (!v.data && !semData(bruto)) anotar(l, c, v.texto, u"Data inválida");
         break;
     }
     case Conversao::DataAAAAMMDD: {
@@ -172,7 +195,7 @@ void atribuir(LinhaDetalhe& l, Coluna c, Valor&& v) {
     }
 }
 
-QString lerMotivos(const DescritorLeitor& d, const QString& linha, const LinhaDetalhe& l) {
+template <class V> QString lerMotivos(const DescritorLeitor& d, V linha, const LinhaDetalhe& l) {
     // Codes above an int's range have no reason text.
     const int ocorrencia = (l.ocorrencia >= 0 && l.ocorrencia <= 1e9) ? int(l.ocorrencia) : -1;
     if (d.motivos.empty() || ocorrencia != l.ocorrencia) return {};
@@ -205,24 +228,45 @@ QString DescritorLeitor::mensagemLayout() const {
     return QStringLiteral("Layout \"CNAB240\" não disponível para ") + designacaoLayout;
 }
 
-TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, EstadoLeitura& estado,
-                           LinhaDetalhe& l, int anoAtual) {
+namespace {
+
+template <class V>
+void lerCamposDe(const std::vector<Campo>& campos, V linha, LinhaDetalhe& l, int anoAtual) {
+    for (const Campo& c : campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
+}
+
+template <class V>
+TipoLinha interpretar(const DescritorLeitor& d, V linha, EstadoLeitura& estado, LinhaDetalhe& l,
+                      int anoAtual) {
     TipoLinha tipo = TipoLinha::Ignorada;
-    if (trecho(linha, 1, 2) == u"02" && d.dataCabecalho.existe()) {
+    if (d.dataCabecalho.existe() && ehCabecalho(linha)) {
         estado.dataCabecalho = trecho(linha, d.dataCabecalho.de, d.dataCabecalho.ate);
         tipo = TipoLinha::Cabecalho;
     }
-    const QString registro = trecho(linha, 1, 1);
-    if (registro.size() != 1 || !d.tiposDetalhe.contains(registro[0])) return tipo;
+    // The record type is the first character; a blank or a control there is none.
+    const V registro = aparada(trechoBruto(linha, 1, 1));
+    if (registro.size() != 1 || !d.tiposDetalhe.contains(QChar(caractere(registro, 0)))) return tipo;
 
     l = LinhaDetalhe{};
-    lerCampos(d.campos, linha, l, anoAtual);
+    lerCamposDe(d.campos, linha, l, anoAtual);
     l.motivo = lerMotivos(d, linha, l);
     return TipoLinha::Detalhe;
 }
 
+} // namespace
+
+TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, EstadoLeitura& estado,
+                           LinhaDetalhe& l, int anoAtual) {
+    return interpretar(d, QStringView(linha), estado, l, anoAtual);
+}
+
+TipoLinha interpretarLinha(const DescritorLeitor& d, QByteArrayView linha, EstadoLeitura& estado,
+                           LinhaDetalhe& l, int anoAtual) {
+    return interpretar(d, linha, estado, l, anoAtual);
+}
+
 void lerCampos(const std::vector<Campo>& campos, const QString& linha, LinhaDetalhe& l, int anoAtual) {
-    for (const Campo& c : campos) atribuir(l, c.coluna, converter(linha, c, l, anoAtual));
+    lerCamposDe(campos, QStringView(linha), l, anoAtual);
 }
 
 std::optional<QDate> resolverDataCredito(const DescritorLeitor& d, const LinhaDetalhe& l,

@@ -7,6 +7,7 @@
 //
 // Reading is split in two: interpretarLinha turns a line into values without touching the database (the
 // part the fuzz target drives), and lerArquivo stages those values through the frame's operations.
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -212,6 +213,10 @@ enum class TipoLinha { Ignorada, Cabecalho, Detalhe };
 // Reads one line: a header updates `estado`, a detail fills `saida`. Never touches the database.
 TipoLinha interpretarLinha(const DescritorLeitor& d, const QString& linha, EstadoLeitura& estado,
                            LinhaDetalhe& saida, int anoAtual = QDate::currentDate().year());
+// The same on the line as the file's bytes (ArquivoTexto::lerLinha's view), without decoding the whole
+// line: the values are the ones the decoded line gives.
+TipoLinha interpretarLinha(const DescritorLeitor& d, QByteArrayView linha, EstadoLeitura& estado,
+                           LinhaDetalhe& saida, int anoAtual);
 
 // The fields of a line into `l` (a CNAB 240 title fills one LinhaDetalhe from its two segments).
 void lerCampos(const std::vector<Campo>& campos, const QString& linha, LinhaDetalhe& l,

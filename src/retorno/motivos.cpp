@@ -3,6 +3,7 @@
 #include "session/erros.h"
 
 #include <QFile>
+#include <QHash>
 #include <memory>
 
 namespace cobranca::retorno {
@@ -89,7 +90,7 @@ void descartar(std::vector<Linha>& linhas, const std::vector<Linha>& descartes) 
 
 struct Catalogo {
     QStringList ids;
-    QHash<QString, std::shared_ptr<const TabelaMotivos>> tabelas;
+    std::map<QString, std::shared_ptr<const TabelaMotivos>, OrdemTexto> tabelas;
 };
 
 const Catalogo& catalogo() {
@@ -98,7 +99,7 @@ const Catalogo& catalogo() {
         for (TabelaMotivos& t : lerTabelasMotivos(dadosMotivos(), dadosMotivosDescartados())) {
             const QString id = t.id();
             c.ids << id;
-            c.tabelas.insert(id, std::make_shared<const TabelaMotivos>(std::move(t)));
+            c.tabelas.emplace(id, std::make_shared<const TabelaMotivos>(std::move(t)));
         }
         return c;
     }();
@@ -162,10 +163,10 @@ TabelaMotivos::TabelaMotivos(QString id, std::vector<EntradaMotivo> entradas)
 // lists the occurrence (an occurrence with a group of its own never takes the common texts).
 template <class Pertence>
 const QString* TabelaMotivos::procurar(QStringView codigo, Pertence pertence) const {
-    auto it = porCodigo_.constFind(codigo.toString());
-    if (it == porCodigo_.constEnd()) return nullptr;
+    auto it = porCodigo_.find(codigo);
+    if (it == porCodigo_.end()) return nullptr;
     const EntradaMotivo* demais = nullptr;
-    for (int i : *it) {
+    for (int i : it->second) {
         const EntradaMotivo& e = entradas_[i];
         if (e.grupo.demais)
             demais = &e;
@@ -210,10 +211,10 @@ QByteArray dadosMotivosDescartados() {
 }
 
 const TabelaMotivos& tabelaMotivos(QStringView id) {
-    auto it = catalogo().tabelas.constFind(id.toString());
-    if (it == catalogo().tabelas.constEnd())
-        throw Erro(QString::fromUtf16(mensagens.tabelaDesconhecida).arg(id.toString()));
-    return **it;
+    const auto& tabelas = catalogo().tabelas;
+    auto it = tabelas.find(id);
+    if (it == tabelas.end()) throw Erro(QString::fromUtf16(mensagens.tabelaDesconhecida).arg(id.toString()));
+    return *it->second;
 }
 
 QStringList idsTabelasMotivos() {

@@ -27,14 +27,22 @@
 // against two tables); leiturasMotivo(reader) gives every reader's readings, so a reader row holds
 //   std::span<const LeituraMotivo> motivos = leiturasMotivo(u"bradesco");
 // and a line's MOTIVO_REJEICAO is decodificarMotivo(motivos, CODIGO_OCORRENCIA, linha).
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <map>
 #include <span>
 #include <vector>
 
 namespace cobranca::retorno {
+
+// Orders texts so that a code read in place from a line finds its key without being copied.
+struct OrdemTexto {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
+};
 
 // The occurrences a row of a table answers to.
 struct GrupoOcorrencias {
@@ -76,7 +84,7 @@ private:
 
     QString id_;
     std::vector<EntradaMotivo> entradas_;
-    QHash<QString, std::vector<int>> porCodigo_;
+    std::map<QString, std::vector<int>, OrdemTexto> porCodigo_;
 };
 
 // The table with that id, built on first use from the data; Erro for an unknown id.
@@ -149,6 +157,8 @@ void juntarMotivo(QString& acumulado, const QString* texto, Separador separador,
 void acumularMotivo(const LeituraMotivo& leitura, int ocorrencia, QStringView linha, QString& acumulado);
 QString decodificarMotivo(const LeituraMotivo& leitura, int ocorrencia, QStringView linha);
 QString decodificarMotivo(std::span<const LeituraMotivo> leituras, int ocorrencia, QStringView linha);
+// The same on the file's Windows-1252 bytes: only the reason field and the occurrence text are decoded.
+QString decodificarMotivo(std::span<const LeituraMotivo> leituras, int ocorrencia, QByteArrayView linha);
 
 // The readings of a reader by its export name, or the name without "ex_importa_retorno_cobranca_" (the
 // RedFactoring reader: "RedFactoring"); empty for a reader without reasons or an unknown name.

@@ -62,4 +62,8 @@ QString deWindows1252(QByteArrayView bytes) {
     return r;
 }
 
+char16_t deByteWindows1252(char b) {
+    return kDecodificacao[static_cast<unsigned char>(b)];
+}
+
 } // namespace cobranca

@@ -17,5 +17,7 @@ QByteArray paraWindows1252(QStringView texto);
 // The five bytes the code page leaves undefined read as the C1 control of the same number, as
 // Windows reads them.
 QString deWindows1252(QByteArrayView bytes);
+// The code unit of one byte.
+char16_t deByteWindows1252(char b);
 
 } // namespace cobranca
