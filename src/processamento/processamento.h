@@ -129,6 +129,7 @@ protected:
     virtual std::optional<int> excluidoDoLog() const { return totais_.ignoradas; }
     // Inside the transaction, just before the commit of a run without failed lines.
     virtual void antesDoCommit() {}
+    virtual int linhasPorLote() const { return 1; }
 
     // --- Shared pieces -------------------------------------------------------------------------------
     // The hold rule of a settling line.
