@@ -15,6 +15,11 @@ public:
     QString proximoValor(const QString& s) const override {
         return "UPDATE " + s + " SET VALOR = VALOR + 1 RETURNING VALOR AS SEQUENCIAL";
     }
+    QString proximosValores(const QString& s) const override {
+        return "UPDATE " + s + " SET VALOR = VALOR + :QUANTIDADE RETURNING VALOR AS SEQUENCIAL";
+    }
+    // Values keep the type they were bound with; the column's affinity converts them as it stores them.
+    QString tipado(const QString& e, const QString&) const override { return e; }
     QString agora() const override { return "strftime('%Y-%m-%d %H:%M:%S','now','localtime')"; }
     QString hoje() const override { return "date('now','localtime')"; }
     QString rotina(const QString& n) const override { return QString(n).replace('.', '_').toUpper(); }
@@ -44,6 +49,10 @@ public:
     Motor motor() const override { return Motor::PostgreSQL; }
     QString proximoValor(const QString& s) const override {
         return "SELECT nextval('" + s.toLower() + "') AS SEQUENCIAL";
+    }
+    QString proximosValores(const QString& s) const override {
+        return "SELECT nextval('" + s.toLower() +
+               "') AS SEQUENCIAL FROM generate_series(1, CAST(:QUANTIDADE AS INTEGER))";
     }
     QString agora() const override { return "LOCALTIMESTAMP(0)"; }
     QString hoje() const override { return "CURRENT_DATE"; }

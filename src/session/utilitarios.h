@@ -1,6 +1,7 @@
 #pragma once
 // Session utility routines: one statement each on the shared connection.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,8 @@ QVariant LeConfiguracao(Conexao& c, const QString& coluna);
 int EmpresaAtual(Conexao& c);
 QDateTime DataHoraServidor(Conexao& c);
 double ProximoSequencial(Conexao& c, const QString& sequencia);
+// The next `quantidade` values of a sequence in one statement, ascending (a batch's keys).
+QList<qint64> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantidade);
 void LimpaClausulaIn(Conexao& c, int chave);
 void InsereClausulaIn(Conexao& c, int chave, const QVariant& elemento);
 

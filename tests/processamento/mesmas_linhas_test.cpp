@@ -144,6 +144,11 @@ const std::vector<Tabela> kTabelas = {
     {"NORVA_FIN.LOG_RETORNO_ERRO", "ID_LOG_RETORNO_ERRO", {{"LINHA", Tipo::N}, {"MENSAGEM", Tipo::T}}},
 };
 
+// The drivers' own words after an engine's message, in whichever language the program runs.
+const char* const kPalavrasDoDriver[] = {" Unable to fetch row", " Não foi possível obter a linha",
+                                         " QPSQL: Unable to create query",
+                                         " QPSQL: Não foi possível criar a pesquisa"};
+
 QString mostrar(const QVariant& v, Tipo tipo) {
     if (tipo == Tipo::Relogio) return v.isNull() ? QStringLiteral("-") : QStringLiteral("hora");
     if (v.isNull()) return QStringLiteral("-");
@@ -152,8 +157,11 @@ QString mostrar(const QVariant& v, Tipo tipo) {
         return QString::number(v.toDouble(), 'f', 2);
     case Tipo::D:
         return paraData(v).toString(Qt::ISODate);
-    default:
-        return v.toString().replace('\n', QStringLiteral("\\n"));
+    default: {
+        QString t = v.toString();
+        for (const char* p : kPalavrasDoDriver) t.remove(QString::fromUtf8(p));
+        return t.replace('\n', QStringLiteral("\\n"));
+    }
     }
 }
 
