@@ -101,13 +101,14 @@ QList<EfeitosProcessaRetorno> ComandoProcessaRetorno::executar(const QList<Entra
             d.tipado(":CARTEIRA", "INTEGER") + ", " + d.tipado(":IDENTIFICADOR", "NUMERIC") + ", " +
             d.tipado(":RETORNADO", "INTEGER") + ")");
     cobranca.bind("USUARIO", usuario_);
-    // The situation of every line of this return that names the title (excluded lines stay as they are).
+    // The situation of every line of this return that names the title (excluded lines stay as they are;
+    // a line that has it already is left unwritten).
     ComandoEmLote situacao(
         c_,
         "WITH V (SITUACAO, RETORNO, TITULO) AS (VALUES {LINHAS})"
         " UPDATE NORVA_FIN.ARQUIVO_RETORNO AS A SET SITUACAO = V.SITUACAO FROM V"
         " WHERE A.SEQUENCIAL_RETORNO = V.RETORNO AND A.SEQUENCIAL_TITULO_RECEBER = V.TITULO"
-        " AND COALESCE(A.EXCLUIDO, 0) = 0",
+        " AND COALESCE(A.EXCLUIDO, 0) = 0 AND A.SITUACAO IS DISTINCT FROM V.SITUACAO",
         "(" + d.tipado(":SITUACAO", "VARCHAR") + ", " + d.tipado(":RETORNO", "INTEGER") + ", " +
             d.tipado(":TITULO", "INTEGER") + ")");
     // Lines without a title may share the key 0: the last one's situation stands, as line by line.
