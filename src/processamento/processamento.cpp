@@ -647,7 +647,7 @@ void ProcessamentoRetorno::gravarLote(QList<LinhaLida>& lote, LogRetorno& log, q
         podeBaixar |=
             efeitos[k].recebimentosTitulo + efeitos[k].recebimentosFatura > 0 && decididas[k].e.BAIXADO == 0;
     const QHash<qint64, TituloProcessamento> depois =
-        podeBaixar ? Q_Titulos(c_, retorno_.SEQUENCIAL_RETORNO, primeira, ultima)
+        podeBaixar ? Q_Titulos(c_, retorno_.SEQUENCIAL_RETORNO, primeira, ultima, false)
                    : QHash<qint64, TituloProcessamento>();
     for (qsizetype k = 0; k < decididas.size(); ++k) {
         const Decidida& d = decididas[k];

@@ -30,14 +30,14 @@ bool ehNumero(const QString& texto) {
 
 } // namespace
 
-QHash<qint64, TituloProcessamento> Q_Titulos(Conexao& c, qint64 retorno, qint64 de, qint64 ate) {
+QHash<qint64, TituloProcessamento> Q_Titulos(Conexao& c, qint64 retorno, qint64 de, qint64 ate, bool travar) {
     Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA,"
                   " COALESCE(T.SEQUENCIAL_BORDERO, 0) AS SEQUENCIAL_BORDERO,"
                   " COALESCE(T.RETORNADO_CARTEIRA_COBRANCA, 0) AS RETORNADO_CARTEIRA_COBRANCA"
                   " FROM NORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER IN"
                   " (SELECT A.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.ARQUIVO_RETORNO A"
                   " WHERE A.SEQUENCIAL_RETORNO = :RETORNO AND A.ID_ARQUIVO_RETORNO BETWEEN :DE AND :ATE)" +
-                      c.dialeto().bloqueioLinhas());
+                      (travar ? c.dialeto().bloqueioLinhas() : QString()));
     q.bind("RETORNO", qlonglong(retorno)).bind("DE", qlonglong(de)).bind("ATE", qlonglong(ate)).exec();
     QHash<qint64, TituloProcessamento> titulos;
     while (q.next()) {
