@@ -17,7 +17,7 @@ namespace cobranca::processamento {
 class ComandoEmLote {
 public:
     // The largest number of rows in one statement.
-    static constexpr int kMaximo = 256;
+    static constexpr int kMaximo = 128;
 
     // `molde`: the statement, with {LINHAS} where the rows' list goes. `linha`: one row, "(… :NOME …)",
     // its placeholders renamed for every row.
