@@ -9,7 +9,6 @@
 #include "apoio_processamento.h"
 
 #include <QFile>
-#include <QTextStream>
 
 using namespace cobranca;
 using namespace teste_processamento;
@@ -295,11 +294,6 @@ TEST_P(MesmasLinhas, EmLotesComoLinhaALinha) {
         SCOPED_TRACE(linhasPorLote);
         Ambiente amb(motor());
         const QStringList obtidas = processarTudo(*amb.c, linhasPorLote);
-        if (qEnvironmentVariableIsSet("COBRANCA_GRAVAR_LINHAS")) {
-            QFile f(qEnvironmentVariable("COBRANCA_GRAVAR_LINHAS"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-            f.write((obtidas.join('\n') + '\n').toUtf8());
-        }
         // Line by line, so a difference names its table and row.
         for (int i = 0; i < std::max(obtidas.size(), previstas.size()); ++i)
             EXPECT_EQ(obtidas.value(i), previstas.value(i)) << "linha " << i + 1;
