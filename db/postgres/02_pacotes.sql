@@ -30,7 +30,7 @@ CREATE FUNCTION norva_fin_pkg_conta_corrente.ppl_conta_corrente_retorno(
     p_conta NUMERIC, p_titulo NUMERIC, p_carteira NUMERIC)
 RETURNS TABLE (sequencial_conta_liquidacao INTEGER, codigo_historico_bancario INTEGER,
                codigo_tipo_baixa INTEGER, codigo_carteira INTEGER)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE ROWS 1 AS $$
 DECLARE
     v_conta BIGINT := p_conta;
     v_titulo BIGINT := p_titulo;

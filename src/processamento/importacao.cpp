@@ -252,9 +252,8 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
         f.ProgressaoImportacao = &progresso;
     }
     if (p.observacao)
-        f.cdsRetorno.afterPost = [&](ClientDataset& ds) {
-            const QString obs = ds.texto("OBS_IMPORTACAO");
-            if (!obs.isEmpty()) p.observacao(int(ds.inteiro("LINHA")), obs);
+        f.aoGravarLinha = [&](int linha, const QString& obs) {
+            if (!obs.isEmpty()) p.observacao(linha, obs);
         };
     TF_ArquivoRetornoDetalhe* form = &f;
     leitor(&form);
@@ -272,7 +271,9 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
         .registrarImportacao(p.arquivo, linhasDoRetorno(c, resumo.sequencialRetorno));
     c.commit();
     desfaz.concluir();
-    f.abrirRetorno();
+    // The window shows what was staged; elsewhere the frame goes with the import, and reading every staged
+    // line back would only cost the time and memory of the file again.
+    if (p.janela) f.abrirRetorno();
     return resumo;
 }
 
@@ -280,12 +281,12 @@ ResumoImportacao lerArquivo(Conexao& c, TF_ArquivoRetornoDetalhe& f, const Pedid
 
 DesfazImportacao::DesfazImportacao(Conexao& c, TF_ArquivoRetornoDetalhe& f)
     : c_(c), f_(f), progresso_(f.ProgressaoImportacao), aoIniciarGravacao_(f.aoIniciarGravacao),
-      afterPost_(f.cdsRetorno.afterPost) {}
+      aoGravarLinha_(f.aoGravarLinha) {}
 
 DesfazImportacao::~DesfazImportacao() {
     f_.aoIniciarGravacao = std::move(aoIniciarGravacao_);
     f_.ProgressaoImportacao = progresso_;
-    f_.cdsRetorno.afterPost = std::move(afterPost_);
+    f_.aoGravarLinha = std::move(aoGravarLinha_);
     f_.conteudoImportado.reset();
     if (concluido_) return;
     if (f_.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f_.cdsRetorno.cancel();

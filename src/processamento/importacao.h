@@ -90,7 +90,7 @@ private:
     TF_ArquivoRetornoDetalhe& f_;
     ProgressoImportacao* progresso_;
     std::function<void()> aoIniciarGravacao_;
-    std::function<void(ClientDataset&)> afterPost_;
+    std::function<void(int, const QString&)> aoGravarLinha_;
     bool concluido_ = false;
 };
 

@@ -69,7 +69,7 @@ void LogRetorno::inserirItem(qint64 idLog, const ItemLogRetorno& i) {
 }
 
 void LogRetorno::inserirItens(qint64 idLog, const QList<ItemLogRetorno>& itens) {
-    const QList<qint64> ids = ProximosSequenciais(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", int(itens.size()));
+    const QList<double> ids = ProximosSequenciais(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", int(itens.size()));
     processamento::ComandoEmLote q(
         c_,
         "INSERT INTO NORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"

@@ -31,7 +31,9 @@ std::optional<QDate> dataValida(const std::optional<QDate>& d) {
 }
 
 QList<qint64> proximos(Conexao& c, const char* sequencia, qsizetype quantos) {
-    return ProximosSequenciais(c, QString::fromLatin1(sequencia), int(quantos));
+    QList<qint64> ids;
+    for (double v : ProximosSequenciais(c, QString::fromLatin1(sequencia), int(quantos))) ids << qint64(v);
+    return ids;
 }
 
 // Rows of one table in as few statements as their number allows.

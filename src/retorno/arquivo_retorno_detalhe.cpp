@@ -26,12 +26,27 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Conexao& conexao)
 TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() = default;
 
 void TF_ArquivoRetornoDetalhe::gravarLinhaRetorno(double titulo, double conta) {
-    const bool comObservacao = !cdsRetorno.texto("OBS_IMPORTACAO").isEmpty();
+    LinhaAdiada l{titulo, conta, int(cdsRetorno.inteiro("LINHA")), cdsRetorno.texto("OBS_IMPORTACAO")};
+    const int antes = cdsRetorno.insercoesAdiadas();
     cdsRetorno.post();
+    if (cdsRetorno.insercoesAdiadas() > antes)
+        linhasAdiadas.push_back(std::move(l));
+    else
+        contarLinhaGravada(l);
+}
+
+void TF_ArquivoRetornoDetalhe::contarLinhaGravada(const LinhaAdiada& l) {
     ++estatistica.linhasGravadas;
-    if (comObservacao) ++estatistica.comObservacao;
-    if (titulo > 0) ++estatistica.titulosEncontrados;
-    if (conta > 0) ++estatistica.contasEncontradas;
+    if (!l.observacao.isEmpty()) ++estatistica.comObservacao;
+    if (l.titulo > 0) ++estatistica.titulosEncontrados;
+    if (l.conta > 0) ++estatistica.contasEncontradas;
+    if (aoGravarLinha) aoGravarLinha(l.linha, l.observacao);
+}
+
+std::optional<LinhaLida>
+TF_ArquivoRetornoDetalhe::primeiraLinha(const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+    if (lote) return lote->primeiraLinha(sql, valores);
+    return LoteImportacao(conexao_).primeiraLinha(sql, valores);
 }
 
 QByteArray TF_ArquivoRetornoDetalhe::conteudoArquivo() const {
@@ -39,6 +54,10 @@ QByteArray TF_ArquivoRetornoDetalhe::conteudoArquivo() const {
 }
 
 int TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString& Msg, int tipoMensagem) {
+    if (mensagensRetidas && tipoMensagem != confirmacao) {
+        mensagensRetidas->emplace_back(Msg, tipoMensagem);
+        return BotaoOk;
+    }
     return dialogs().mensagem(Msg, tipoMensagem);
 }
 
@@ -100,6 +119,7 @@ int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBanco(double InstrucaoRecebida, doub
 }
 
 int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) {
+    if (lote) return lote->instrucaoLiquida(qint64(InstrucaoRecebida), qint64(Banco));
     return retorno::BuscaInstrucaoBancoLiquida(conexao_, qint64(InstrucaoRecebida), qint64(Banco));
 }
 

@@ -3,12 +3,15 @@
 // dataset and the window's service operations (title and account locators, the title-data completion, the
 // instruction lookups). The Qt window owns one of these and shows it; readers, tests, benchmarks and the
 // command line use it without any widget.
+#include "retorno/lote_importacao.h"
 #include "session/clientdataset.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace cobranca {
 
@@ -76,8 +79,31 @@ public:
 
     // Opens cdsRetorno empty or with the staged lines of registro.SEQUENCIAL_RETORNO.
     void abrirRetorno();
-    // Posts the current cdsRetorno line and counts it in `estatistica` with what it found.
+    // Posts the current cdsRetorno line and counts it in `estatistica` with what it found; a row whose
+    // insert the dataset holds back is counted once it is written (contarLinhaGravada).
     void gravarLinhaRetorno(double titulo, double conta);
+
+    // Lines staged a group at a time (false: each on its own, as a reader did before groups; the same
+    // rows either way).
+    bool importarEmGrupos = true;
+    // While a reader stages a group of lines: the group's lookups, asked once for the group.
+    std::unique_ptr<retorno::LoteImportacao> lote;
+    // The rows of the group held back by the dataset, in the order posted.
+    struct LinhaAdiada {
+        double titulo = 0, conta = 0;
+        int linha = 0;
+        QString observacao;
+    };
+    std::vector<LinhaAdiada> linhasAdiadas;
+    void contarLinhaGravada(const LinhaAdiada& l);
+    // While set, messages that ask nothing are kept here instead of shown: a group that goes back and is
+    // staged again line by line would otherwise say them twice.
+    std::optional<std::vector<std::pair<QString, int>>> mensagensRetidas;
+    // After a staged row is written: its line and its import note (empty when none).
+    std::function<void(int linha, const QString& observacao)> aoGravarLinha;
+    // The first row of a lookup (through the group's lookups while there is a group).
+    std::optional<retorno::LinhaLida> primeiraLinha(const QString& sql,
+                                                    const QList<QPair<QString, QVariant>>& valores);
 
     // Message box.
     int ExibeMensagem(const QString& Msg, int tipoMensagem);

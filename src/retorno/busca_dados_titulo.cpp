@@ -4,6 +4,7 @@
 
 #include "retorno/conversoes.h"
 #include "retorno/instrucao_banco.h"
+#include "retorno/lote_importacao.h"
 #include "retorno/sql_retorno.h"
 #include "retorno/valor_recebimento.h"
 #include "session/conexao.h"
@@ -26,8 +27,18 @@ qint64 dia(const QDate& d) {
     return (d.isValid() ? d : kDataZero).toJulianDay();
 }
 
-QString sqlTitulo(const Dialeto& d) {
-    return "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.NUMERO_TITULO,"
+} // namespace
+
+QString retorno::sqlDadosTitulo(const Dialeto& d, bool emLote) {
+    // The values of one title as parameters, or the columns of the batch's rows.
+    const QString titulo = emLote ? QStringLiteral("V.TITULO") : QStringLiteral("CAST(:TITULO AS BIGINT)");
+    const QString conta = emLote ? QStringLiteral("V.CONTA") : QStringLiteral("CAST(:CONTA AS BIGINT)");
+    const QString original =
+        emLote ? QStringLiteral("V.CONTA_ORIGINAL") : QStringLiteral("CAST(:CONTA_ORIGINAL AS BIGINT)");
+    const QString carteira =
+        emLote ? QStringLiteral("V.CARTEIRA") : QStringLiteral("CAST(:CARTEIRA AS BIGINT)");
+    return QStringLiteral("SELECT ") + (emLote ? "V.I, " : "") +
+           "T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.NUMERO_TITULO,"
            "\n COALESCE(T.NUMERO_TITULO_BANCO, '.') AS NOSSO_NUMERO,"
            "\n " +
            d.rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
@@ -44,20 +55,26 @@ QString sqlTitulo(const Dialeto& d) {
            "\n P.REC_ACRESCIMO1 AS CONTA_ACRESCIMO1, P.TIPO_DESCONTO_COBRANCA, "
            "P.INSTRUCAO_ABATIMENTO_COBRANCA,"
            "\n P.REC_DESCONTO1 AS CONTA_DESCONTO1, CCR.CODIGO_CARTEIRA AS CARTEIRA_TITULO,"
-           "\n E.CODIGO_CARTEIRA AS CARTEIRA_ESP_COBRANCA"
-           "\nFROM NORVA_FIN.TITULO_RECEBER T"
+           "\n E.CODIGO_CARTEIRA AS CARTEIRA_ESP_COBRANCA" +
+           (emLote ? "\nFROM " +
+                         d.linhasDeJson(QStringLiteral("LOTE"),
+                                        {"I", "TITULO", "CONTA", "CONTA_ORIGINAL", "CARTEIRA"}) +
+                         " V\nJOIN NORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = V.TITULO"
+                   : QStringLiteral("\nFROM NORVA_FIN.TITULO_RECEBER T")) +
            "\nLEFT JOIN NORVA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL"
            "\nLEFT JOIN NORVA_FIN.HISTORICO_BANCARIO H ON H.CODIGO_HISTORICO_BANCARIO = P.CODIGO_HISTORICO"
            "\nLEFT JOIN NORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"
            "\nLEFT JOIN " +
-           d.tabelaDeRotina(
-               "NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
-               "CAST(:CONTA_ORIGINAL AS BIGINT), CAST(:TITULO AS BIGINT), CAST(:CARTEIRA AS BIGINT)") +
+           d.juncaoLateral() +
+           d.tabelaDeRotina("NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
+                            original + ", " + titulo + ", " + carteira) +
            " CCR ON 1 = 1"
-           "\nLEFT JOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)"
-           "\nLEFT JOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
-           "\nWHERE T.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS BIGINT)";
+           "\nLEFT JOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = " +
+           conta + "\nLEFT JOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA" +
+           (emLote ? QString() : "\nWHERE T.SEQUENCIAL_TITULO_RECEBER = " + titulo);
 }
+
+namespace {
 
 // The account alone, for a key no title has.
 const char* const kSqlConta =
@@ -68,24 +85,6 @@ const char* const kSqlConta =
     "\nLEFT JOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
     "\nWHERE CC.SEQUENCIAL_CONTA_CORRENTE = CAST(:CONTA AS BIGINT)";
 
-// The row of the completion query, by column name; a column the row lacks reads as null.
-struct LinhaTitulo {
-    QHash<QString, QVariant> valores;
-    QVariant operator[](const char* coluna) const { return valores.value(QLatin1String(coluna)); }
-    double numero(const char* coluna) const {
-        const QVariant v = (*this)[coluna];
-        return v.isNull() ? 0 : v.toDouble();
-    }
-    bool nulo(const char* coluna) const { return (*this)[coluna].isNull(); }
-};
-
-bool lerLinha(Consulta& q, LinhaTitulo& l) {
-    if (!q.next()) return false;
-    const QSqlRecord r = q.registro();
-    for (int i = 0; i < r.count(); ++i) l.valores.insert(r.fieldName(i).toUpper(), q.valor(i));
-    return true;
-}
-
 } // namespace
 
 bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal,
@@ -95,23 +94,16 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     ClientDataset& ds = cdsRetorno;
 
     // 1. The title with its parameters and the account; the account alone when no title has the key.
-    LinhaTitulo t;
-    bool temLinha = false;
-    {
-        Consulta q(conexao_, sqlTitulo(conexao_.dialeto()));
-        q.bind("TITULO", sqlNumero(TituloReceber))
-            .bind("CONTA", sqlNumero(ContaCorrente))
-            .bind("CONTA_ORIGINAL", sqlNumero(ContaCorrenteOriginal))
-            .bind("CARTEIRA", ds.campo("CARTEIRA_BANCO"))
-            .exec();
-        temLinha = lerLinha(q, t);
+    std::optional<LoteImportacao> avulso;
+    LoteImportacao& consultas = lote ? *lote : avulso.emplace(conexao_);
+    std::optional<LinhaLida> lida = consultas.dadosTitulo(TituloReceber, ContaCorrente, ContaCorrenteOriginal,
+                                                          ds.campo("CARTEIRA_BANCO"));
+    if (!lida) {
+        lida = primeiraLinha(kSqlConta, {{"CONTA", sqlNumero(ContaCorrente)}});
+        if (lida) lida->valores.insert("NOSSO_NUMERO", QStringLiteral("."));
     }
-    if (!temLinha) {
-        Consulta q(conexao_, kSqlConta);
-        q.bind("CONTA", sqlNumero(ContaCorrente)).exec();
-        temLinha = lerLinha(q, t);
-        if (temLinha) t.valores.insert("NOSSO_NUMERO", QStringLiteral("."));
-    }
+    const bool temLinha = lida.has_value();
+    const LinhaLida t = lida.value_or(LinhaLida{});
     const bool achouTitulo = temLinha && !t.nulo("SEQUENCIAL_TITULO_RECEBER");
     const bool resultado = achouTitulo && !t.nulo("SEQUENCIAL_CONTA_CORRENTE");
 
@@ -129,7 +121,7 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     //    statement.
     const double ocorrencia = ds.numero("CODIGO_OCORRENCIA");
     const retorno::InstrucaoRetornada retornada =
-        retorno::BuscaInstrucaoRetornada(conexao_, qint64(ocorrencia), qint64(registro.CODIGO_BANCO));
+        consultas.instrucaoRetornada(qint64(ocorrencia), qint64(registro.CODIGO_BANCO));
     const int instrucao = int(retornada.codigo);
     if (retornada.codigo >= 0 && SetarDadosOcorrencia)
         ds.setCampo("DESCRICAO_OCORRENCIA",

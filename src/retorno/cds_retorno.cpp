@@ -135,7 +135,9 @@ void TF_ArquivoRetornoDetalhe::configurarCdsRetorno() {
         // transaction; a line written outside it would mix with the lines it replaces.
         if (aoIniciarGravacao && !conexao_.emTransacao())
             throw Erro(QStringLiteral("Linha do retorno gravada fora da transação da importação."));
-        d.setCampo("ID_ARQUIVO_RETORNO", ProximoSequencial(conexao_, "NORVA_FIN.SQ_ARQUIVO_RETORNO"));
+        const std::optional<double> reservado = lote ? lote->proximoId() : std::nullopt;
+        d.setCampo("ID_ARQUIVO_RETORNO",
+                   reservado ? *reservado : ProximoSequencial(conexao_, "NORVA_FIN.SQ_ARQUIVO_RETORNO"));
         d.setCampo("SEQUENCIAL_RETORNO", registro.SEQUENCIAL_RETORNO);
         for (const char* c : {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "ATUALIZA_NOSSO_NUMERO",
                               "REJEITADO", "PROCESSADO", "VALOR_PAGO", "VALOR_DESPESA", "VALOR_ENCARGOS",

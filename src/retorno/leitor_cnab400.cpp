@@ -12,6 +12,7 @@
 #include "text/dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cobranca::retorno {
 
@@ -59,19 +60,25 @@ QString numeroDocumento(QStringView t) {
 double tituloPelaChaveENumero(TF_ArquivoRetornoDetalhe& f, double chave, const QString& documento) {
     const QString lido = numeroDocumento(documento);
     if (!(chave > 0) || lido.isEmpty()) return 0;
-    Consulta q(f.conexao(), "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO FROM NORVA_FIN.TITULO_RECEBER"
-                            "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)");
-    q.bind("CHAVE", sqlNumero(chave)).exec();
-    if (!q.next()) return 0;
-    const QString numero = q.texto("NUMERO_TITULO");
+    std::optional<QString> lidoDoTitulo;
+    if (f.lote && inteiro(chave)) {
+        lidoDoTitulo = f.lote->tituloPorChave(qint64(chave));
+    } else {
+        const auto r = f.primeiraLinha("SELECT NUMERO_TITULO FROM NORVA_FIN.TITULO_RECEBER"
+                                       "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)",
+                                       {{"CHAVE", sqlNumero(chave)}});
+        if (r) lidoDoTitulo = (*r)["NUMERO_TITULO"].toString();
+    }
+    if (!lidoDoTitulo) return 0;
+    const QString& numero = *lidoDoTitulo;
     const QString trecho = numero.size() > 10 ? numero.mid(1, 10) : numero;
     if (numeroDocumento(numero.left(10)) != lido && numeroDocumento(trecho) != lido) return 0;
-    return q.numero("SEQUENCIAL_TITULO_RECEBER");
+    return chave;
 }
 
 // The title of the line, on the current row (whose staged nosso número may become the second place's).
 double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const LinhaDetalhe& l,
-                       double seqConta) {
+                       double seqConta, bool noDataset = true) {
     double chave = l.chaveTitulo;
     if (d.chaveConfereNumeroTitulo) {
         if (const double t = tituloPelaChaveENumero(f, chave, l.seuNumero)) return t;
@@ -93,17 +100,34 @@ double localizarTitulo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, co
         break;
     }
     if (titulo == 0 && d.tem(Coluna::NossoNumeroAlternativo)) {
-        if (!d.mantemNossoNumero) f.cdsRetorno.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
+        if (!d.mantemNossoNumero && noDataset)
+            f.cdsRetorno.setCampo("NOSSO_NUMERO", l.nossoNumeroAlternativo);
         titulo = f.LocalizaSequencialTitulo(d.bancoTitulo, chave, l.nossoNumeroAlternativo, seqConta);
     }
     return titulo;
 }
 
-// One detail line: a row appended, located, completed and posted.
+struct ContaLocalizada {
+    double conta = 0, original = 0, caucionada = 0;
+};
+
+ContaLocalizada localizarConta(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d,
+                               const ContaArquivo& arquivo, const LinhaDetalhe& l, double titulo) {
+    ContaLocalizada c;
+    c.conta = l.chaveConta;
+    const bool daConta = d.contaDoArquivo.has_value();
+    const QString identificacao = daConta && d.contaDoArquivo->confirma ? QStringLiteral("0")
+                                  : !d.identificacaoFixa.isEmpty()      ? d.identificacaoFixa
+                                                                        : l.identificacao;
+    f.LocalizaChaveConta(d.bancoConta, daConta ? arquivo.numero : l.numeroConta, identificacao, titulo,
+                         c.conta, c.original, c.caucionada, l.carteira.value_or(0));
+    return c;
+}
+
+// One detail line on the row just appended: located, completed and posted.
 void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const EstadoLeitura& estado,
                    const ContaArquivo& arquivo, const LinhaDetalhe& l) {
     ClientDataset& ds = f.cdsRetorno;
-    ds.append();
     ds.setCampo("CODIGO_EMPRESA_BANCO", QVariant());
     ds.setCampo("SEU_NUMERO", l.seuNumero);
     ds.setCampo("NOSSO_NUMERO", l.nossoNumero);
@@ -111,13 +135,8 @@ void gravarDetalhe(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     ds.setCampo("SEQUENCIAL_TITULO_RECEBER", titulo);
 
     if (l.carteira) ds.setCampo("CARTEIRA_BANCO", *l.carteira);
-    double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
-    const bool daConta = d.contaDoArquivo.has_value();
-    const QString identificacao = daConta && d.contaDoArquivo->confirma ? QStringLiteral("0")
-                                  : !d.identificacaoFixa.isEmpty()      ? d.identificacaoFixa
-                                                                        : l.identificacao;
-    f.LocalizaChaveConta(d.bancoConta, daConta ? arquivo.numero : l.numeroConta, identificacao, titulo, conta,
-                         contaOriginal, caucionada, l.carteira.value_or(0));
+    const ContaLocalizada c = localizarConta(f, d, arquivo, l, titulo);
+    const double conta = c.conta, contaOriginal = c.original, caucionada = c.caucionada;
     ds.setCampo("SEQUENCIAL_CONTA_CORRENTE", conta);
     ds.setCampo("SEQUENCIAL_CONTA_ORIGINAL", contaOriginal);
 
@@ -161,6 +180,159 @@ bool confirmarConta(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, Conta
                                .arg(numeroComoTexto(conta.numero)),
                            confirmacao) == BotaoSim;
 }
+
+// The error row some readers add after a line they staged, in a savepoint of its own: the row stays staged
+// whatever happens here, and reading goes on.
+void registrarErroAposGravar(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d,
+                             const LinhaDetalhe& detalhe, GravacaoEmGrupos& gravacao) {
+    const auto& erro = d.erroAposGravar;
+    if (!erro || detalhe.ocorrencia != erro->ocorrencia || !detalhe.motivo.startsWith(erro->inicioMotivo))
+        return;
+    gravacao.iniciarLinha();
+    try {
+        f.RegistrarErroImportacao(detalhe.linha, erro->mensagem);
+        gravacao.concluirLinha();
+    } catch (...) {
+        gravacao.desfazerLinha();
+    }
+}
+
+// A line on its own, in a savepoint of its own: a line that fails for any reason is dropped and the next
+// one read; the failing step has said whatever it had to say.
+void gravarIsolada(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const EstadoLeitura& estado,
+                   const ContaArquivo& conta, const LinhaDetalhe& detalhe, GravacaoEmGrupos& gravacao) {
+    gravacao.iniciarLinha();
+    try {
+        f.cdsRetorno.append();
+        gravarDetalhe(f, d, estado, conta, detalhe);
+    } catch (...) {
+        f.cdsRetorno.cancel();
+        ++f.estatistica.linhasCanceladas;
+        gravacao.desfazerLinha();
+        return;
+    }
+    gravacao.concluirLinha();
+    registrarErroAposGravar(f, d, detalhe, gravacao);
+}
+
+// Lines staged a group at a time: the group's lookups in a few statements (LoteImportacao), its rows in
+// multi-row inserts, the whole group in one savepoint. A group that fails in the database goes back
+// whole and its lines are staged again one by one, each in its own savepoint, as gravarIsolada does, so
+// what a line stages never depends on the lines around it.
+class GrupoDeLinhas {
+public:
+    static constexpr int kLinhas = 500;
+
+    GrupoDeLinhas(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const ContaArquivo& conta,
+                  GravacaoEmGrupos& gravacao)
+        : f_(f), d_(d), conta_(conta), gravacao_(gravacao) {
+        linhas_.reserve(kLinhas);
+    }
+    ~GrupoDeLinhas() { soltar(); }
+
+    void acrescentar(const LinhaDetalhe& l, const EstadoLeitura& estado) {
+        linhas_.push_back({l, estado});
+        if (int(linhas_.size()) >= kLinhas) gravar();
+    }
+
+    void gravar() {
+        if (linhas_.empty()) return;
+        gravacao_.iniciarLinha();
+        bool refazer = false;
+        int canceladas = 0;
+        try {
+            prender();
+            f_.lote->reservarIds(int(linhas_.size()));
+            resolver();
+            for (const auto& [l, estado] : linhas_) {
+                try {
+                    f_.cdsRetorno.append();
+                    gravarDetalhe(f_, d_, estado, conta_, l);
+                } catch (const ErroBanco&) {
+                    throw;
+                } catch (...) {
+                    f_.cdsRetorno.cancel();
+                    ++canceladas;
+                }
+            }
+            f_.cdsRetorno.gravarAdiadas();
+        } catch (...) {
+            refazer = true;
+        }
+        const std::vector<TF_ArquivoRetornoDetalhe::LinhaAdiada> gravadas = std::move(f_.linhasAdiadas);
+        const auto mensagens = std::move(f_.mensagensRetidas);
+        soltar();
+        if (refazer) {
+            gravacao_.desfazerLinha();
+            for (const auto& [l, estado] : linhas_) gravarIsolada(f_, d_, estado, conta_, l, gravacao_);
+        } else {
+            gravacao_.concluirLinha();
+            if (mensagens)
+                for (const auto& [texto, tipo] : *mensagens) f_.ExibeMensagem(texto, tipo);
+            f_.estatistica.linhasCanceladas += canceladas;
+            for (const auto& g : gravadas) f_.contarLinhaGravada(g);
+            for (const auto& [l, estado] : linhas_) registrarErroAposGravar(f_, d_, l, gravacao_);
+        }
+        linhas_.clear();
+    }
+
+private:
+    // The group's lookups and held-back inserts, for the length of one attempt.
+    void prender() {
+        f_.lote = std::make_unique<LoteImportacao>(f_.conexao());
+        f_.linhasAdiadas.clear();
+        f_.mensagensRetidas.emplace();
+        f_.cdsRetorno.definirInsercoesAdiadas(true);
+    }
+    void soltar() {
+        if (f_.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f_.cdsRetorno.cancel();
+        f_.cdsRetorno.definirInsercoesAdiadas(false);
+        f_.cdsRetorno.descartarAdiadas();
+        f_.linhasAdiadas.clear();
+        f_.mensagensRetidas.reset();
+        f_.lote.reset();
+    }
+
+    // The rounds: each line asks what it needs until nothing new is asked.
+    void resolver() {
+        LoteImportacao& lote = *f_.lote;
+        std::vector<bool> pendente(linhas_.size(), true);
+        for (int rodada = 0; rodada < 5; ++rodada) {
+            lote.coletando = true;
+            for (size_t i = 0; i < linhas_.size(); ++i) {
+                if (!pendente[i]) continue;
+                try {
+                    resolverLinha(linhas_[i].first);
+                    pendente[i] = false;
+                } catch (const PendenteNoLote&) {
+                }
+            }
+            lote.coletando = false;
+            if (!lote.buscarPendentes()) break;
+        }
+    }
+
+    // The lookups gravarDetalhe makes for a line, in its order, without the dataset.
+    void resolverLinha(const LinhaDetalhe& l) {
+        ClientDataset& ds = f_.cdsRetorno;
+        const double titulo = localizarTitulo(f_, d_, l, conta_.sequencial, false);
+        const ContaLocalizada c = localizarConta(f_, d_, conta_, l, titulo);
+        const int coluna = ds.indiceCampo(QStringLiteral("CARTEIRA_BANCO"));
+        QVariant carteira =
+            coluna >= 0 ? ClientDataset::converter(QVariant(), ds.tipoCampo(coluna)) : QVariant();
+        if (l.carteira && coluna >= 0) carteira = ClientDataset::converter(*l.carteira, ds.tipoCampo(coluna));
+        for (const auto& [nome, valor] : l.outras)
+            if (std::strcmp(nome, "CARTEIRA_BANCO") == 0 && coluna >= 0)
+                carteira = ClientDataset::converter(valor, ds.tipoCampo(coluna));
+        f_.lote->dadosTitulo(titulo, c.conta, c.original, carteira);
+    }
+
+    TF_ArquivoRetornoDetalhe& f_;
+    const DescritorLeitor& d_;
+    const ContaArquivo& conta_;
+    GravacaoEmGrupos& gravacao_;
+    std::vector<std::pair<LinhaDetalhe, EstadoLeitura>> linhas_;
+};
 
 } // namespace
 
@@ -235,40 +407,19 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
     EstadoLeitura estado;
     LinhaDetalhe detalhe;
     QString linha;
-    ClientDataset& ds = f.cdsRetorno;
     GravacaoEmGrupos gravacao(f);
+    std::optional<GrupoDeLinhas> grupo;
+    if (f.importarEmGrupos) grupo.emplace(f, d, conta, gravacao);
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;
         if (interpretarLinha(d, linha, estado, detalhe, estado.anoAtual) != TipoLinha::Detalhe) continue;
-        // A line that fails for any reason is dropped and the next one read; the failing step has said
-        // whatever it had to say.
-        gravacao.iniciarLinha();
-        bool gravada = true;
-        try {
-            gravarDetalhe(f, d, estado, conta, detalhe);
-        } catch (...) {
-            gravada = false;
-            ds.cancel();
-            ++f.estatistica.linhasCanceladas;
-        }
-        if (!gravada) {
-            gravacao.desfazerLinha();
-            continue;
-        }
-        gravacao.concluirLinha();
-        const auto& erro = d.erroAposGravar;
-        if (!erro || detalhe.ocorrencia != erro->ocorrencia || !detalhe.motivo.startsWith(erro->inicioMotivo))
-            continue;
-        // In a savepoint of its own: the row stays staged whatever happens here, and reading goes on.
-        gravacao.iniciarLinha();
-        try {
-            f.RegistrarErroImportacao(detalhe.linha, erro->mensagem);
-            gravacao.concluirLinha();
-        } catch (...) {
-            gravacao.desfazerLinha();
-        }
+        if (grupo)
+            grupo->acrescentar(detalhe, estado);
+        else
+            gravarIsolada(f, d, estado, conta, detalhe, gravacao);
     }
+    if (grupo) grupo->gravar();
     gravacao.concluir();
 }
 

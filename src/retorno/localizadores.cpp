@@ -2,6 +2,7 @@
 #include "retorno/arquivo_retorno_detalhe.h"
 
 #include "retorno/conversoes.h"
+#include "retorno/lote_importacao.h"
 #include "retorno/sql_retorno.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
@@ -111,8 +112,8 @@ QString numeroImpresso(const Dialeto& d, int banco) {
     return kNumeroOuZero;
 }
 
-double primeiraChave(Consulta& q) {
-    return q.next() ? q.numero("SEQUENCIAL_TITULO_RECEBER") : 0;
+double primeiraChave(const std::optional<LinhaLida>& r) {
+    return r ? r->numero("SEQUENCIAL_TITULO_RECEBER") : 0;
 }
 
 } // namespace
@@ -124,10 +125,13 @@ double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, do
     double titulo = 0;
     // 1. The key the remittance wrote into the company's control field.
     if (chaveTitulo > 0 && inteiro(chaveTitulo)) {
-        Consulta q(conexao_, "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
-                             "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)");
-        q.bind("CHAVE", sqlNumero(chaveTitulo)).exec();
-        titulo = primeiraChave(q);
+        if (lote)
+            titulo = lote->tituloPorChave(qint64(chaveTitulo)) ? chaveTitulo : 0;
+        else
+            titulo =
+                primeiraChave(primeiraLinha("SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
+                                            "\nWHERE SEQUENCIAL_TITULO_RECEBER = CAST(:CHAVE AS BIGINT)",
+                                            {{"CHAVE", sqlNumero(chaveTitulo)}}));
     }
     // 2 and 4. The bank number equal as a number to the one returned, digits only; 2 also by account.
     const std::optional<QString> digitos = digitosDeTexto(nossoNumero);
@@ -135,25 +139,21 @@ double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, do
         d.somenteNumeros("NUMERO_TITULO_BANCO") + " <> ''\n  AND LTRIM(" +
         d.somenteNumeros("NUMERO_TITULO_BANCO") + ", '0') = CAST(:DIGITOS AS VARCHAR(60))" +
         "\n  AND (CODIGO_BANCO = CAST(:BANCO AS BIGINT) OR BANCO_CORRESPONDENTE = CAST(:BANCO AS BIGINT))";
-    if (titulo == 0 && digitos) {
-        Consulta q(conexao_, "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER\nWHERE " +
-                                 numeroIgual +
-                                 "\n  AND (CAST(:SEQCONTA AS BIGINT) = 0"
-                                 "\n       OR SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQCONTA AS BIGINT)"
-                                 "\n       OR SEQ_CONTA_CORRESPONDENTE = CAST(:SEQCONTA AS BIGINT))" +
-                                 d.primeiraLinha());
-        q.bind("DIGITOS", *digitos)
-            .bind("BANCO", sqlNumero(codigoBanco))
-            .bind("SEQCONTA", sqlNumero(SeqConta))
-            .exec();
-        titulo = primeiraChave(q);
-    }
+    if (titulo == 0 && digitos)
+        titulo = primeiraChave(primeiraLinha(
+            "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
+            "\nWHERE " +
+                numeroIgual +
+                "\n  AND (CAST(:SEQCONTA AS BIGINT) = 0"
+                "\n       OR SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQCONTA AS BIGINT)"
+                "\n       OR SEQ_CONTA_CORRESPONDENTE = CAST(:SEQCONTA AS BIGINT))" +
+                d.primeiraLinha(),
+            {{"DIGITOS", *digitos}, {"BANCO", sqlNumero(codigoBanco)}, {"SEQCONTA", sqlNumero(SeqConta)}}));
     // 3. Open titles whose number, as the bank prints it, is the one returned.
     const QString nosso = aparar(nossoNumero);
     if (titulo == 0 && !nosso.isEmpty()) {
         const int banco = inteiro(codigoBanco) ? int(codigoBanco) : -1;
-        Consulta q(
-            conexao_,
+        titulo = primeiraChave(primeiraLinha(
             "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER T"
             "\nJOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE"
             "\nJOIN NORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"
@@ -165,27 +165,24 @@ double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, do
             "\n  AND TRIM(" +
                 d.comoTexto("CASE WHEN CA.IMPRIME_BOLETO = 0 THEN " + kNumeroOuZero +
                             " WHEN CA.IMPRIME_BOLETO = 1 THEN " + numeroImpresso(d, banco) + " END") +
-                ") = CAST(:NOSSO_NUMERO AS VARCHAR(60))" + d.primeiraLinha());
-        q.bind("CODIGO_BANCO", sqlNumero(codigoBanco)).bind("NOSSO_NUMERO", nosso).exec();
-        titulo = primeiraChave(q);
+                ") = CAST(:NOSSO_NUMERO AS VARCHAR(60))" + d.primeiraLinha(),
+            {{"CODIGO_BANCO", sqlNumero(codigoBanco)}, {"NOSSO_NUMERO", nosso}}));
     }
-    if (titulo == 0 && digitos) {
-        Consulta q(conexao_, "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER\nWHERE " +
-                                 numeroIgual + d.primeiraLinha());
-        q.bind("DIGITOS", *digitos).bind("BANCO", sqlNumero(codigoBanco)).exec();
-        titulo = primeiraChave(q);
-    }
+    if (titulo == 0 && digitos)
+        titulo = primeiraChave(
+            primeiraLinha("SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER\nWHERE " +
+                              numeroIgual + d.primeiraLinha(),
+                          {{"DIGITOS", *digitos}, {"BANCO", sqlNumero(codigoBanco)}}));
     if (processarEventos) processarEventos();
     return titulo;
 }
 
 double TF_ArquivoRetornoDetalhe::LocalizaTituloFactoring(double, double identificadorTitulo) {
     if (identificadorTitulo <= 0) return 0;
-    Consulta q(conexao_, "SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
-                         "\nWHERE IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR" +
-                             conexao_.dialeto().primeiraLinha());
-    q.bind("IDENTIFICADOR", sqlNumero(identificadorTitulo)).exec();
-    return primeiraChave(q);
+    return primeiraChave(primeiraLinha("SELECT SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.TITULO_RECEBER"
+                                       "\nWHERE IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR" +
+                                           conexao_.dialeto().primeiraLinha(),
+                                       {{"IDENTIFICADOR", sqlNumero(identificadorTitulo)}}));
 }
 
 // Seven steps, each only while no account is found (the account rules excepted); a credit account of the
@@ -202,13 +199,16 @@ void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(double codigoBanco, double num
     const QString ativaDoBanco =
         QStringLiteral("\nJOIN NORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"
                        "\nWHERE C.ATIVA = 'S' AND A.CODIGO_BANCO = CAST(:BANCO AS BIGINT)");
-    auto ler = [&](Consulta& q) {
-        if (!q.next()) return;
-        const QVariant credito = q.valor("SEQ_CONTA_CREDITO");
-        const double conta = q.numero("SEQUENCIAL_CONTA_CORRENTE");
+    bool achou = false;
+    auto ler = [&](const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+        const std::optional<LinhaLida> r = primeiraLinha(sql, valores);
+        if (!r) return;
+        const QVariant credito = (*r)["SEQ_CONTA_CREDITO"];
+        const double conta = r->numero("SEQUENCIAL_CONTA_CORRENTE");
         chaveConta = credito.isNull() ? conta : credito.toDouble();
         chaveContaOriginal = conta;
-        cobrancaCaucionada = q.numero("COBRANCA_CAUCIONADA");
+        cobrancaCaucionada = r->numero("COBRANCA_CAUCIONADA");
+        achou = true;
     };
     // A text column equal to a whole number (leading zeros do not count).
     auto igualANumero = [](const QString& coluna, const QString& parametro) {
@@ -217,79 +217,82 @@ void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(double codigoBanco, double num
     };
     const std::optional<QString> numero = digitosDeNumero(numeroConta);
 
-    // 1. The key the remittance wrote.
-    if (chaveConta != 0) {
-        const double chave = chaveConta;
-        chaveConta = 0;
-        if (inteiro(chave)) {
-            Consulta q(conexao_, colunas + "\nWHERE C.SEQUENCIAL_CONTA_CORRENTE = CAST(:CHAVE AS BIGINT)");
-            q.bind("CHAVE", sqlNumero(chave)).exec();
-            ler(q);
+    // Steps 1 to 4 and 6 to 7 read the line's account data only: a group asks them once per value. An
+    // account found sets all three outputs; none found leaves the caucionada flag as the caller gave it.
+    auto lembrando = [&](const QString& passos, const std::function<void()>& buscar) {
+        QString k;
+        if (lote) {
+            k = passos + LoteImportacao::chave({codigoBanco, chaveConta, numeroConta}) +
+                identificacaoEmpresaBanco;
+            if (const QList<double>* r = lote->lembrado(k)) {
+                chaveConta = (*r)[0];
+                chaveContaOriginal = (*r)[1];
+                if ((*r)[3] != 0) cobrancaCaucionada = (*r)[2];
+                return;
+            }
         }
-    }
-    // 2. The account number.
-    if (chaveConta == 0 && numero) {
-        Consulta q(conexao_, colunas + ativaDoBanco + "\n  AND " +
-                                 igualANumero("C.NUMERO_CONTA", "NUMEROCONTA") + d.primeiraLinha());
-        q.bind("BANCO", sqlNumero(codigoBanco)).bind("NUMEROCONTA", *numero).exec();
-        ler(q);
-    }
-    // 3. The company's code at the bank, as a number.
-    if (chaveConta == 0) {
-        Consulta q(conexao_, colunas + ativaDoBanco +
-                                 "\n  AND (C.CODIGO_EMPRESA_BANCO = :CODIGOEMPRESABANCO OR CAST(NULLIF(" +
-                                 d.somenteNumeros("C.IDENTIFICACAO_EMPRESA_COBRANCA") +
-                                 ", '') AS NUMERIC) = :CODIGOEMPRESABANCO)" + d.primeiraLinha());
-        q.bind("BANCO", sqlNumero(codigoBanco))
-            .bind("CODIGOEMPRESABANCO", sqlNumero(StrParaFloat(identificacaoEmpresaBanco, 0)))
-            .exec();
-        ler(q);
-    }
-    // 4. The same as text. The code column is compared only with an identification made of digits.
-    if (chaveConta == 0) {
-        const std::optional<QString> codigo = digitosDeTexto(identificacaoEmpresaBanco);
-        const bool soDigitos = codigo && !identificacaoEmpresaBanco.isEmpty() &&
-                               std::all_of(identificacaoEmpresaBanco.begin(), identificacaoEmpresaBanco.end(),
-                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
-        Consulta q(conexao_, colunas + ativaDoBanco + "\n  AND ((" +
-                                 igualANumero(d.comoTexto("C.CODIGO_EMPRESA_BANCO"), "CODIGOEMPRESABANCO") +
-                                 ") OR " + d.somenteNumeros("C.IDENTIFICACAO_EMPRESA_COBRANCA") +
-                                 " = CAST(:IDENTIFICACAOEMPRESABANCO AS VARCHAR(60)))" + d.primeiraLinha());
-        q.bind("BANCO", sqlNumero(codigoBanco))
-            .bind("CODIGOEMPRESABANCO", soDigitos ? QVariant(*codigo) : Consulta::nulo())
-            .bind("IDENTIFICACAOEMPRESABANCO", identificacaoEmpresaBanco)
-            .exec();
-        ler(q);
-    }
+        achou = false;
+        buscar();
+        if (lote) lote->lembrar(k, {chaveConta, chaveContaOriginal, cobrancaCaucionada, achou ? 1.0 : 0.0});
+    };
+    lembrando(QStringLiteral("1-4|"), [&] {
+        // 1. The key the remittance wrote.
+        if (chaveConta != 0) {
+            const double chave = chaveConta;
+            chaveConta = 0;
+            if (inteiro(chave))
+                ler(colunas + "\nWHERE C.SEQUENCIAL_CONTA_CORRENTE = CAST(:CHAVE AS BIGINT)",
+                    {{"CHAVE", sqlNumero(chave)}});
+        }
+        // 2. The account number.
+        if (chaveConta == 0 && numero)
+            ler(colunas + ativaDoBanco + "\n  AND " + igualANumero("C.NUMERO_CONTA", "NUMEROCONTA") +
+                    d.primeiraLinha(),
+                {{"BANCO", sqlNumero(codigoBanco)}, {"NUMEROCONTA", *numero}});
+        // 3. The company's code at the bank, as a number.
+        if (chaveConta == 0)
+            ler(colunas + ativaDoBanco +
+                    "\n  AND (C.CODIGO_EMPRESA_BANCO = :CODIGOEMPRESABANCO OR CAST(NULLIF(" +
+                    d.somenteNumeros("C.IDENTIFICACAO_EMPRESA_COBRANCA") +
+                    ", '') AS NUMERIC) = :CODIGOEMPRESABANCO)" + d.primeiraLinha(),
+                {{"BANCO", sqlNumero(codigoBanco)},
+                 {"CODIGOEMPRESABANCO", sqlNumero(StrParaFloat(identificacaoEmpresaBanco, 0))}});
+        // 4. The same as text. The code column is compared only with an identification made of digits.
+        if (chaveConta == 0) {
+            const std::optional<QString> codigo = digitosDeTexto(identificacaoEmpresaBanco);
+            const bool soDigitos =
+                codigo && !identificacaoEmpresaBanco.isEmpty() &&
+                std::all_of(identificacaoEmpresaBanco.begin(), identificacaoEmpresaBanco.end(),
+                            [](QChar c) { return c >= u'0' && c <= u'9'; });
+            ler(colunas + ativaDoBanco + "\n  AND ((" +
+                    igualANumero(d.comoTexto("C.CODIGO_EMPRESA_BANCO"), "CODIGOEMPRESABANCO") + ") OR " +
+                    d.somenteNumeros("C.IDENTIFICACAO_EMPRESA_COBRANCA") +
+                    " = CAST(:IDENTIFICACAOEMPRESABANCO AS VARCHAR(60)))" + d.primeiraLinha(),
+                {{"BANCO", sqlNumero(codigoBanco)},
+                 {"CODIGOEMPRESABANCO", soDigitos ? QVariant(*codigo) : Consulta::nulo()},
+                 {"IDENTIFICACAOEMPRESABANCO", identificacaoEmpresaBanco}});
+        }
+    });
     // 5. The host's account rules may send the line to another account.
     if (chaveContaOriginal > 0) {
-        Consulta q(conexao_, "SELECT CCR.SEQUENCIAL_CONTA_LIQUIDACAO FROM " +
-                                 d.tabelaDeRotina("NORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
-                                                  "CAST(:CONTA AS BIGINT), CAST(:TITULO AS BIGINT), "
-                                                  "CAST(:CARTEIRA AS BIGINT)") +
-                                 " CCR");
-        q.bind("CONTA", sqlNumero(chaveContaOriginal))
-            .bind("TITULO", sqlNumero(chaveTitulo))
-            .bind("CARTEIRA", sqlNumero(carteirabanco))
-            .exec();
-        if (q.next() && !q.valor("SEQUENCIAL_CONTA_LIQUIDACAO").isNull())
-            chaveConta = q.numero("SEQUENCIAL_CONTA_LIQUIDACAO");
+        std::optional<LoteImportacao> avulso;
+        LoteImportacao& regras = lote ? *lote : avulso.emplace(conexao_);
+        const QVariant liquidacao = regras.contaLiquidacao(chaveContaOriginal, chaveTitulo, carteirabanco);
+        if (!liquidacao.isNull()) chaveConta = liquidacao.toDouble();
     }
-    // 6. Account number and check digit written together.
-    if (chaveConta == 0 && numero) {
-        Consulta q(conexao_, colunas + ativaDoBanco + "\n  AND " +
-                                 igualANumero("C.NUMERO_CONTA || COALESCE(C.DIGITO, '')", "NUMEROCONTA") +
-                                 d.primeiraLinha());
-        q.bind("BANCO", sqlNumero(codigoBanco)).bind("NUMEROCONTA", *numero).exec();
-        ler(q);
-    }
-    // 7. Sicredi: the beneficiary code.
-    if (chaveConta == 0 && numero && codigoBanco == 748) {
-        Consulta q(conexao_, colunas + ativaDoBanco + "\n  AND " +
-                                 igualANumero("C.CODIGO_CEDENTE", "NUMEROCONTA") + d.primeiraLinha());
-        q.bind("BANCO", sqlNumero(codigoBanco)).bind("NUMEROCONTA", *numero).exec();
-        ler(q);
-    }
+    lembrando(QStringLiteral("6-7|"), [&] {
+        // 6. Account number and check digit written together.
+        if (chaveConta == 0 && numero)
+            ler(colunas + ativaDoBanco + "\n  AND " +
+                    igualANumero("C.NUMERO_CONTA || COALESCE(C.DIGITO, '')", "NUMEROCONTA") +
+                    d.primeiraLinha(),
+                {{"BANCO", sqlNumero(codigoBanco)}, {"NUMEROCONTA", *numero}});
+        // 7. Sicredi: the beneficiary code.
+        if (chaveConta == 0 && numero && codigoBanco == 748)
+            ler(colunas + ativaDoBanco + "\n  AND " + igualANumero("C.CODIGO_CEDENTE", "NUMEROCONTA") +
+                    d.primeiraLinha(),
+                {{"BANCO", sqlNumero(codigoBanco)}, {"NUMEROCONTA", *numero}});
+    });
 }
 
 } // namespace cobranca

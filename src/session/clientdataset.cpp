@@ -358,13 +358,30 @@ void ClientDataset::cancel() {
     }
 }
 
+namespace {
+QVariant paraBind(const QVariant& v, TipoCampo t) {
+    if (v.isNull()) return Consulta::nulo(metaDe(t));
+    return v;
+}
+} // namespace
+
 void ClientDataset::post() {
     if (estado_ != Estado::Edicao && estado_ != Estado::Insercao) return;
     if (beforePost) beforePost(*this);
     const bool insercao = estado_ == Estado::Insercao;
     if (!tabela_.isEmpty()) {
         try {
-            if (insercao)
+            if (insercao && adiar_) {
+                Adiada a;
+                for (int i = 0; i < int(campos_.size()); ++i) {
+                    if (campos_[i].somenteLeitura || !mexidos_[i]) continue;
+                    a.colunas.push_back(i);
+                    a.valores.append(paraBind(buffer_[i], campos_[i].tipo));
+                }
+                if (a.colunas.empty())
+                    throw Erro(QStringLiteral("Nenhum campo informado para %1.").arg(tabela_));
+                adiadas_.push_back(std::move(a));
+            } else if (insercao)
                 gravarInsercao();
             else
                 gravarAlteracao();
@@ -451,13 +468,6 @@ QList<int> ClientDataset::colunasChave() const {
     return r;
 }
 
-namespace {
-QVariant paraBind(const QVariant& v, TipoCampo t) {
-    if (v.isNull()) return Consulta::nulo(metaDe(t));
-    return v;
-}
-} // namespace
-
 void ClientDataset::gravarInsercao() {
     QStringList colunas, valores;
     QList<int> indices;
@@ -473,6 +483,44 @@ void ClientDataset::gravarInsercao() {
     for (int j = 0; j < indices.size(); ++j)
         q.bind(QStringLiteral("p%1").arg(j), paraBind(buffer_[indices[j]], campos_[indices[j]].tipo));
     q.exec();
+}
+
+// Rows with the same fields share a statement of 64, 16, 4 or 1 rows: a few statement texts per shape of
+// row, each prepared once per connection, however many rows a run writes.
+void ClientDataset::gravarInsercoes(const Adiada* primeira, int quantas) {
+    int i = 0;
+    while (i < quantas) {
+        const std::vector<int>& colunas = primeira[i].colunas;
+        int iguais = 1;
+        while (i + iguais < quantas && iguais < 64 && primeira[i + iguais].colunas == colunas) ++iguais;
+        int linhas = 64;
+        while (linhas > iguais) linhas /= 4;
+        QString marcas = QStringLiteral("(");
+        QString sql = "INSERT INTO " + tabela_ + " (";
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            sql += (c ? ", " : "") + campos_[colunas[c]].nome;
+            marcas += c ? QStringLiteral(", ?") : QStringLiteral("?");
+        }
+        marcas += u')';
+        sql += ") VALUES " + marcas;
+        for (int l = 1; l < linhas; ++l) sql += ", " + marcas;
+        Consulta q(conexao_, sql);
+        int posicao = 0;
+        for (int l = i; l < i + linhas; ++l)
+            for (const QVariant& v : primeira[l].valores) q.bind(posicao++, v);
+        q.exec();
+        i += linhas;
+    }
+}
+
+void ClientDataset::gravarAdiadas() {
+    if (adiadas_.empty()) return;
+    gravarInsercoes(adiadas_.data(), int(adiadas_.size()));
+    adiadas_.clear();
+}
+
+void ClientDataset::gravarAdiada(int i) {
+    gravarInsercoes(&adiadas_.at(size_t(i)), 1);
 }
 
 void ClientDataset::gravarAlteracao() {

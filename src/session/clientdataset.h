@@ -54,6 +54,17 @@ public:
     // When false, a row is dropped from memory once its insert is written (a long staging run keeps
     // its memory flat; the table holds the rows).
     void definirManterLinhasGravadas(bool manter) { manterGravadas_ = manter; }
+    // When true, an inserted row's post keeps the insert waiting (the row's events run as usual) until
+    // gravarAdiadas writes every waiting row, one statement per run of rows with the same fields: a
+    // long staging run pays one round trip per group of rows instead of one per row.
+    void definirInsercoesAdiadas(bool adiar) { adiar_ = adiar; }
+    int insercoesAdiadas() const { return int(adiadas_.size()); }
+    // All waiting rows; on a failure they stay waiting (the caller rolls back to before the group and
+    // writes them one by one).
+    void gravarAdiadas();
+    // The waiting row `i` alone; the waiting rows stay until descartarAdiadas.
+    void gravarAdiada(int i);
+    void descartarAdiadas() { adiadas_.clear(); }
 
     void abrir();
     void fechar();
@@ -127,6 +138,11 @@ private:
     void moverPara(int linha, bool avisar);
     void avisar(Mudanca m, int linha);
     void gravarInsercao();
+    struct Adiada {
+        std::vector<int> colunas;
+        QList<QVariant> valores;
+    };
+    void gravarInsercoes(const Adiada* primeira, int quantas);
     void gravarAlteracao();
     void gravarExclusao();
     QList<int> colunasChave() const;
@@ -140,6 +156,8 @@ private:
     QHash<QString, TipoCampo> tipos_;
     QHash<QString, QString> titulos_;
     bool manterGravadas_ = true;
+    bool adiar_ = false;
+    std::vector<Adiada> adiadas_;
 
     std::vector<Campo> campos_;
     QHash<QString, int> indice_;

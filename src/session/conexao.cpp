@@ -220,6 +220,10 @@ void Conexao::abrirPostgres(const QString& servidor) {
     db_.setUserName(userName);
     db_.setPassword(password);
     if (!db_.open()) throw ErroBanco(db_.lastError().text());
+    // Short statements over indexed rows: compiling a plan to machine code (which the server starts doing
+    // once a plan's estimate is large, as a join with a routine's rows easily is) costs far more than it
+    // saves here, half a second a statement.
+    executar(db_, QStringLiteral("SET jit = off"));
 }
 
 void Conexao::limparCache() {

@@ -69,17 +69,22 @@ Consulta::~Consulta() {
 Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
     if (!esperados_.contains(nome))
         throw Erro(QStringLiteral("Parâmetro :%1 não existe na instrução.").arg(nome));
-    QVariant v = valor;
-    // SQLite keeps dates as ISO text, so comparisons and date() work on what was bound.
-    if (conexao_.motor() == Motor::SQLite && !v.isNull()) {
-        if (v.typeId() == QMetaType::QDate)
-            v = v.toDate().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::QDateTime)
-            v = v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    }
-    q_->bindValue(":" + nome, v);
+    q_->bindValue(":" + nome, paraMotor(valor));
     ligados_.insert(nome);
     return *this;
+}
+
+Consulta& Consulta::bind(int posicao, const QVariant& valor) {
+    q_->bindValue(posicao, paraMotor(valor));
+    return *this;
+}
+
+// SQLite keeps dates as ISO text, so comparisons and date() work on what was bound.
+QVariant Consulta::paraMotor(const QVariant& valor) const {
+    if (conexao_.motor() != Motor::SQLite || valor.isNull()) return valor;
+    if (valor.typeId() == QMetaType::QDate) return valor.toDate().toString(Qt::ISODate);
+    if (valor.typeId() == QMetaType::QDateTime) return valor.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    return valor;
 }
 
 Consulta& Consulta::exec() {

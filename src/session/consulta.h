@@ -24,6 +24,8 @@ public:
 
     // `nome` without the colon, matched with the case it has in the text.
     Consulta& bind(const QString& nome, const QVariant& valor);
+    // For statements written with `?` marks (a multi-row insert), by position from 0.
+    Consulta& bind(int posicao, const QVariant& valor);
     Consulta& exec();
     bool next();
 
@@ -41,6 +43,8 @@ public:
     static QVariant nulo(QMetaType::Type tipo = QMetaType::QString) { return QVariant(QMetaType(tipo)); }
 
 private:
+    QVariant paraMotor(const QVariant& valor) const;
+
     Conexao& conexao_;
     QString sql_;
     QSqlQuery* q_ = nullptr;

@@ -15,8 +15,16 @@ public:
     QString proximoValor(const QString& s) const override {
         return "UPDATE " + s + " SET VALOR = VALOR + 1 RETURNING VALOR AS SEQUENCIAL";
     }
-    QString proximosValores(const QString& s) const override {
-        return "UPDATE " + s + " SET VALOR = VALOR + :QUANTIDADE RETURNING VALOR AS SEQUENCIAL";
+    QString proximosValores(const QString& s, const QString& quantos) const override {
+        return "UPDATE " + s + " SET VALOR = VALOR + CAST(:" + quantos +
+               " AS INTEGER) RETURNING VALOR AS SEQUENCIAL";
+    }
+    bool blocoContiguo() const override { return true; }
+    QString linhasDeJson(const QString& parametro, const QStringList& colunas) const override {
+        QStringList c;
+        for (int i = 0; i < colunas.size(); ++i)
+            c << QStringLiteral("json_extract(value, '$[%1]') AS %2").arg(i).arg(colunas[i]);
+        return "(SELECT " + c.join(", ") + " FROM json_each(:" + parametro + "))";
     }
     // Values keep the type they were bound with; the column's affinity converts them as it stores them.
     QString tipado(const QString& e, const QString&) const override { return e; }
@@ -50,10 +58,17 @@ public:
     QString proximoValor(const QString& s) const override {
         return "SELECT nextval('" + s.toLower() + "') AS SEQUENCIAL";
     }
-    QString proximosValores(const QString& s) const override {
+    QString proximosValores(const QString& s, const QString& quantos) const override {
         return "SELECT nextval('" + s.toLower() +
-               "') AS SEQUENCIAL FROM generate_series(1, CAST(:QUANTIDADE AS INTEGER))";
+               "') AS SEQUENCIAL FROM generate_series(1, CAST(:" + quantos + " AS INTEGER)) ORDER BY 1";
     }
+    QString linhasDeJson(const QString& parametro, const QStringList& colunas) const override {
+        QStringList c;
+        for (int i = 0; i < colunas.size(); ++i)
+            c << QStringLiteral("CAST(value->>%1 AS BIGINT) AS %2").arg(i).arg(colunas[i]);
+        return "(SELECT " + c.join(", ") + " FROM json_array_elements(CAST(:" + parametro + " AS JSON)))";
+    }
+    QString juncaoLateral() const override { return QStringLiteral("LATERAL "); }
     QString agora() const override { return "LOCALTIMESTAMP(0)"; }
     QString hoje() const override { return "CURRENT_DATE"; }
     QString rotina(const QString& n) const override {

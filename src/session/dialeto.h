@@ -19,10 +19,6 @@ public:
     // A statement that yields the next value of `sequencia` (e.g. "NORVA_FIN.SQ_RETORNO") in a column
     // named SEQUENCIAL.
     virtual QString proximoValor(const QString& sequencia) const = 0;
-    // A statement that yields the next :QUANTIDADE values of `sequencia` in a column named SEQUENCIAL, in
-    // ascending order: a row per value, or, where the engine hands out a range at once, the range's last
-    // value alone.
-    virtual QString proximosValores(const QString& sequencia) const = 0;
     // A bound value typed as `tipo` (a type without a length, so the column it reaches still checks the
     // value), where the engine types a parameter by its context and a row of VALUES gives it none.
     virtual QString tipado(const QString& expr, const QString& tipo) const {
@@ -43,6 +39,15 @@ public:
         return rotina(nomeHost) + "(" + argumentos + ")";
     }
     // Appended to a SELECT that must lock the rows it reads until the transaction ends.
+    // A derived table of whole numbers (or nulls) from a JSON array of arrays bound to `parametro`, one
+    // row per inner array, its columns named `colunas` in order: the values of a batch in one parameter.
+    virtual QString linhasDeJson(const QString& parametro, const QStringList& colunas) const = 0;
+    // What makes a join with a routine's table see the columns of the tables before it.
+    virtual QString juncaoLateral() const { return {}; }
+    // `quantos` (a parameter) values of a sequence taken at once: every value, one per row, or, where
+    // `blocoContiguo`, the last of a contiguous block (the sequence is a row the transaction holds).
+    virtual QString proximosValores(const QString& sequencia, const QString& quantos) const = 0;
+    virtual bool blocoContiguo() const { return false; }
     virtual QString bloqueioLinhas() const { return QStringLiteral(" FOR UPDATE"); }
     // The same, failing at once (the busy error) when another session holds one of the rows.
     virtual QString bloqueioLinhasSemEspera() const { return bloqueioLinhas() + QStringLiteral(" NOWAIT"); }

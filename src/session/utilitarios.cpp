@@ -5,8 +5,6 @@
 #include "session/erros.h"
 #include "session/global_library.h"
 
-#include <algorithm>
-
 namespace cobranca {
 
 QVariant BuscaValor(Conexao& c, const QString& tabela, const QString& campo, const QString& campoChave,
@@ -52,24 +50,6 @@ double ProximoSequencial(Conexao& c, const QString& sequencia) {
     } catch (const Erro&) {
         throw Erro("Sequence " + nome + " não existe!");
     }
-}
-
-QList<qint64> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantidade) {
-    QList<qint64> valores;
-    if (quantidade <= 0) return valores;
-    Consulta q(c, c.dialeto().proximosValores(sequencia.trimmed()));
-    q.bind("QUANTIDADE", quantidade).exec();
-    while (q.next()) valores.append(qint64(q.valor(0).toDouble()));
-    if (valores.size() == 1 && quantidade > 1) {
-        const qint64 ultimo = valores.front();
-        valores.clear();
-        for (qint64 v = ultimo - quantidade + 1; v <= ultimo; ++v) valores.append(v);
-    }
-    std::sort(valores.begin(), valores.end());
-    if (valores.size() != quantidade)
-        throw ErroBanco(
-            QStringLiteral("A sequência %1 não forneceu %2 valores.").arg(sequencia).arg(quantidade));
-    return valores;
 }
 
 void LimpaClausulaIn(Conexao& c, int chave) {
@@ -141,6 +121,29 @@ int EmpresaAtual() {
 QDateTime DataHoraServidor() {
     return DataHoraServidor(DBXConnection());
 }
+QList<double> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantos) {
+    QList<double> valores;
+    if (quantos <= 0) return valores;
+    const Dialeto& d = c.dialeto();
+    const QString nome = sequencia.trimmed();
+    Consulta q(c, d.proximosValores(nome, QStringLiteral("QUANTOS")));
+    try {
+        q.bind("QUANTOS", quantos).exec();
+    } catch (const ErroBancoOcupado&) {
+        throw;
+    } catch (const Erro&) {
+        throw Erro("Sequence " + nome + " não existe!");
+    }
+    while (q.next()) valores << q.valor(0).toDouble();
+    if (d.blocoContiguo() && valores.size() == 1) {
+        const double ultimo = valores.front();
+        valores.clear();
+        for (int i = quantos - 1; i >= 0; --i) valores << ultimo - i;
+    }
+    if (valores.size() != quantos) throw ErroBanco("Sequence " + nome + " não devolveu os valores pedidos.");
+    return valores;
+}
+
 double ProximoSequencial(const QString& s) {
     return ProximoSequencial(DBXConnection(), s);
 }

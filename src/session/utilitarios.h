@@ -32,8 +32,8 @@ QVariant LeConfiguracao(Conexao& c, const QString& coluna);
 int EmpresaAtual(Conexao& c);
 QDateTime DataHoraServidor(Conexao& c);
 double ProximoSequencial(Conexao& c, const QString& sequencia);
-// The next `quantidade` values of a sequence in one statement, ascending (a batch's keys).
-QList<qint64> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantidade);
+// `quantos` values of the sequence in one statement, in increasing order.
+QList<double> ProximosSequenciais(Conexao& c, const QString& sequencia, int quantos);
 void LimpaClausulaIn(Conexao& c, int chave);
 void InsereClausulaIn(Conexao& c, int chave, const QVariant& elemento);
 

@@ -100,9 +100,10 @@ TEST_P(ComandoEmLoteTeste, ChavesDoLoteEmOrdemDaSequencia) {
     Conexao& c = *amb.c;
     c.iniciarTransacao();
     const qint64 antes = qint64(ProximoSequencial(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM"));
-    const QList<qint64> lote = ProximosSequenciais(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", 5);
-    EXPECT_EQ(lote, (QList<qint64>{antes + 1, antes + 2, antes + 3, antes + 4, antes + 5}));
-    EXPECT_EQ(ProximosSequenciais(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", 1), QList<qint64>{antes + 6});
+    const QList<double> lote = ProximosSequenciais(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", 5);
+    EXPECT_EQ(lote, (QList<double>{double(antes + 1), double(antes + 2), double(antes + 3), double(antes + 4),
+                                   double(antes + 5)}));
+    EXPECT_EQ(ProximosSequenciais(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", 1), QList<double>{double(antes + 6)});
     EXPECT_TRUE(ProximosSequenciais(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", 0).isEmpty());
     EXPECT_EQ(qint64(ProximoSequencial(c, "NORVA_FIN.SQ_LOG_RETORNO_ITEM")), antes + 7);
     c.rollback();

@@ -243,6 +243,7 @@ std::unique_ptr<TF_ArquivoRetornoDetalhe> FixtureRetorno::frame(int banco, int c
     f->codigo_banco = banco;
     f->rgLayout = 1;
     f->processarEventos = nullptr;
+    f->importarEmGrupos = emGrupos;
     f->abrirRetorno();
     return f;
 }

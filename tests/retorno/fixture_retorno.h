@@ -64,6 +64,8 @@ protected:
     QList<QVariantMap> lerRetorno(const QString& leitor, const char* banco, const QStringList& detalhes,
                                   int layout = 1);
 
+    // Whether frame() stages lines a group at a time (as an import does) or each on its own.
+    bool emGrupos = true;
     teste::Instalacao inst;
     std::unique_ptr<cobranca::Conexao> con;
     std::shared_ptr<cobranca::DialogsRoteiro> dialogos;
