@@ -1,5 +1,6 @@
 #include "processamento/log_retorno.h"
 
+#include "processamento/comando_em_lote.h"
 #include "retorno/log_importacao.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
@@ -64,29 +65,28 @@ void LogRetorno::registrarImportacao(const QString& arquivo, int registros) {
 }
 
 void LogRetorno::inserirItem(qint64 idLog, const ItemLogRetorno& i) {
-    const qint64 id = qint64(ProximoSequencial(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM"));
-    Consulta q(c_, "INSERT INTO NORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
-                   " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
-                   " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO,"
-                   " CARTEIRA_BANCO)"
-                   " VALUES (:ID, :ID_LOG_RETORNO, :SEQUENCIAL_TITULO_RECEBER, :CODIGO_OCORRENCIA,"
-                   " :DESCRICAO_OCORRENCIA, :DATA_VENCIMENTO, :DATA_LIQUIDACAO, :ACRESCIMO, :DESCONTO,"
-                   " :VALOR_TITULO, :VALOR_PAGO, :MOTIVO, :LIQUIDADO, :CARTEIRA_BANCO)");
-    q.bind("ID", qlonglong(id))
-        .bind("ID_LOG_RETORNO", qlonglong(idLog))
-        .bind("SEQUENCIAL_TITULO_RECEBER", qlonglong(i.SEQUENCIAL_TITULO_RECEBER))
-        .bind("CODIGO_OCORRENCIA", opcional(i.CODIGO_OCORRENCIA))
-        .bind("DESCRICAO_OCORRENCIA", texto(i.DESCRICAO_OCORRENCIA))
-        .bind("DATA_VENCIMENTO", data(i.DATA_VENCIMENTO))
-        .bind("DATA_LIQUIDACAO", data(i.DATA_LIQUIDACAO))
-        .bind("ACRESCIMO", i.ACRESCIMO)
-        .bind("DESCONTO", i.DESCONTO)
-        .bind("VALOR_TITULO", i.VALOR_TITULO)
-        .bind("VALOR_PAGO", i.VALOR_PAGO)
-        .bind("MOTIVO", texto(i.MOTIVO))
-        .bind("LIQUIDADO", i.LIQUIDADO)
-        .bind("CARTEIRA_BANCO", opcional(i.CARTEIRA_BANCO))
-        .exec();
+    inserirItens(idLog, {i});
+}
+
+void LogRetorno::inserirItens(qint64 idLog, const QList<ItemLogRetorno>& itens) {
+    const QList<double> ids = ProximosSequenciais(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", int(itens.size()));
+    processamento::ComandoEmLote q(
+        c_,
+        "INSERT INTO NORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
+        " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
+        " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO, CARTEIRA_BANCO)"
+        " VALUES {LINHAS}",
+        "(:ID, :ID_LOG_RETORNO, :SEQUENCIAL_TITULO_RECEBER, :CODIGO_OCORRENCIA, :DESCRICAO_OCORRENCIA,"
+        " :DATA_VENCIMENTO, :DATA_LIQUIDACAO, :ACRESCIMO, :DESCONTO, :VALOR_TITULO, :VALOR_PAGO, :MOTIVO,"
+        " :LIQUIDADO, :CARTEIRA_BANCO)");
+    for (qsizetype k = 0; k < itens.size(); ++k) {
+        const ItemLogRetorno& i = itens[k];
+        q.adicionar({qlonglong(ids[k]), qlonglong(idLog), qlonglong(i.SEQUENCIAL_TITULO_RECEBER),
+                     opcional(i.CODIGO_OCORRENCIA), texto(i.DESCRICAO_OCORRENCIA), data(i.DATA_VENCIMENTO),
+                     data(i.DATA_LIQUIDACAO), i.ACRESCIMO, i.DESCONTO, i.VALOR_TITULO, i.VALOR_PAGO,
+                     texto(i.MOTIVO), i.LIQUIDADO, opcional(i.CARTEIRA_BANCO)});
+    }
+    q.executar();
 }
 
 void LogRetorno::gravarTotais(qint64 idLog, int importados, int rejeitados, int processado,

@@ -4,6 +4,7 @@
 #include "processamento/processamento_linha.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
     void registrarImportacao(const QString& arquivo, int registros);
 
     void inserirItem(qint64 idLog, const ItemLogRetorno& item);
+    // A batch's items, keyed in their order.
+    void inserirItens(qint64 idLog, const QList<ItemLogRetorno>& itens);
     // The run's totals; EXCLUIDO is left as it is when `excluido` is empty.
     void gravarTotais(qint64 idLog, int importados, int rejeitados, int processado,
                       std::optional<int> excluido);

@@ -125,32 +125,52 @@ ProcessamentoRetorno::ProcessamentoRetorno(Conexao& conexao, RetornoEmProcessame
 
 ProcessamentoRetorno::~ProcessamentoRetorno() = default;
 
-QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
+namespace {
+// The line's rule for the value to settle: its account's, "P" when the account has none.
+const char* const kValorLiquidar =
+    "CASE WHEN CC.SEQUENCIAL_CONTA_CORRENTE IS NULL THEN COALESCE(AR.VALOR_LIQUIDAR_RETORNO, 'P')"
+    " ELSE COALESCE(CC.VALOR_LIQUIDAR_RETORNO, 'P') END";
+} // namespace
+
+QList<LinhaLida> ProcessamentoRetorno::lerLinhas(qint64 depoisDe, int quantas) {
+    const Dialeto& d = c_.dialeto();
     Consulta q(
         c_,
-        "SELECT AR.ID_ARQUIVO_RETORNO, AR.LINHA, AR.SEQUENCIAL_TITULO_RECEBER, AR.SEQUENCIAL_CONTA_CORRENTE,"
-        " AR.SEQUENCIAL_CONTA_ORIGINAL, AR.NOSSO_NUMERO, AR.NOSSO_NUMERO_CORRESPONDENTE,"
-        " AR.IDENTIFICADOR_TITULO_BANCO, AR.CARTEIRA_BANCO, AR.CARTEIRA_TITULO, AR.CODIGO_OCORRENCIA,"
-        " AR.DESCRICAO_OCORRENCIA, AR.MOTIVO_REJEICAO, AR.DATA_MOVIMENTO, AR.DATA_CREDITO,"
-        " AR.DATA_OPERACAO, AR.DATA_VENCIMENTO, AR.VENCIDO, AR.VALOR_PAGO, AR.VALOR_DESCONTO,"
-        " AR.VALOR_ACRESCIMO, AR.VALOR_BRUTO, AR.VALOR_TITULO, AR.NUMERO_TITULO, AR.CODIGO_EMPRESA,"
-        " AR.CONTA_ACRESCIMO1, AR.CONTA_DESCONTO1, AR.CODIGO_TIPO_BAIXA, AR.CODIGO_HISTORICO,"
-        " AR.CODIGO_ESPECIE_MOVIMENTO, AR.TIPO_COBRANCA1, AR.TIPO_COBRANCA2, AR.ATUALIZA_NOSSO_NUMERO,"
-        " AR.EXECUTA_RET_INSTRUCAO, AR.EXECUTA_MOV_BANCARIO, AR.OBS_IMPORTACAO, AR.EXCLUIDO,"
-        " AR.COMPLEMENTO,"
-        " CASE WHEN CC.SEQUENCIAL_CONTA_CORRENTE IS NULL THEN COALESCE(AR.VALOR_LIQUIDAR_RETORNO, 'P')"
-        " ELSE COALESCE(CC.VALOR_LIQUIDAR_RETORNO, 'P') END AS VALOR_LIQUIDAR_RETORNO,"
-        " CC.RETORNO_DATA_BAIXA_TITULO, T.DATA_BAIXA,"
-        " COALESCE(" +
-            c_.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
-            "(AR.SEQUENCIAL_TITULO_RECEBER), AR.VALOR_ABERTO, 0) AS VALOR_ABERTO"
-            " FROM NORVA_FIN.ARQUIVO_RETORNO AR"
-            " LEFT JOIN NORVA_FIN.CONTA_CORRENTE CC"
-            " ON CC.SEQUENCIAL_CONTA_CORRENTE = AR.SEQUENCIAL_CONTA_CORRENTE"
-            " LEFT JOIN NORVA_FIN.TITULO_RECEBER T"
-            " ON T.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER"
-            " WHERE AR.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY AR.ID_ARQUIVO_RETORNO");
-    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+        QStringLiteral(
+            // The internal instruction once per occurrence of the page, not once per line.
+            "WITH P AS (SELECT A.* FROM NORVA_FIN.ARQUIVO_RETORNO A"
+            " WHERE A.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO AND A.ID_ARQUIVO_RETORNO > :DEPOIS_DE"
+            " ORDER BY A.ID_ARQUIVO_RETORNO%3),"
+            " O AS (SELECT X.CODIGO_OCORRENCIA, %2(CAST(:CODIGO_BANCO AS BIGINT),"
+            " CAST(X.CODIGO_OCORRENCIA AS BIGINT), 'RET') AS INSTRUCAO_RETORNADA"
+            " FROM (SELECT DISTINCT CODIGO_OCORRENCIA FROM P) X)"
+            " SELECT AR.ID_ARQUIVO_RETORNO, AR.LINHA, AR.SEQUENCIAL_TITULO_RECEBER, "
+            "AR.SEQUENCIAL_CONTA_CORRENTE,"
+            " AR.SEQUENCIAL_CONTA_ORIGINAL, AR.NOSSO_NUMERO, AR.NOSSO_NUMERO_CORRESPONDENTE,"
+            " AR.IDENTIFICADOR_TITULO_BANCO, AR.CARTEIRA_BANCO, AR.CARTEIRA_TITULO, AR.CODIGO_OCORRENCIA,"
+            " AR.DESCRICAO_OCORRENCIA, AR.MOTIVO_REJEICAO, AR.DATA_MOVIMENTO, AR.DATA_CREDITO,"
+            " AR.DATA_OPERACAO, AR.DATA_VENCIMENTO, AR.VENCIDO, AR.VALOR_PAGO, AR.VALOR_DESCONTO,"
+            " AR.VALOR_ACRESCIMO, AR.VALOR_BRUTO, AR.VALOR_TITULO, AR.NUMERO_TITULO, AR.CODIGO_EMPRESA,"
+            " AR.CONTA_ACRESCIMO1, AR.CONTA_DESCONTO1, AR.CODIGO_TIPO_BAIXA, AR.CODIGO_HISTORICO,"
+            " AR.CODIGO_ESPECIE_MOVIMENTO, AR.TIPO_COBRANCA1, AR.TIPO_COBRANCA2, AR.ATUALIZA_NOSSO_NUMERO,"
+            " AR.EXECUTA_RET_INSTRUCAO, AR.EXECUTA_MOV_BANCARIO, AR.OBS_IMPORTACAO, AR.EXCLUIDO,"
+            " AR.COMPLEMENTO, %1 AS VALOR_LIQUIDAR_RETORNO, CC.RETORNO_DATA_BAIXA_TITULO,"
+            " O.INSTRUCAO_RETORNADA, IC.TIPO_COMPLEMENTO AS TIPO_COMPLEMENTO_INSTRUCAO"
+            " FROM P AR"
+            " LEFT JOIN O ON O.CODIGO_OCORRENCIA = AR.CODIGO_OCORRENCIA"
+            " LEFT JOIN NORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = "
+            "AR.SEQUENCIAL_CONTA_CORRENTE"
+            " LEFT JOIN NORVA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = "
+            "O.INSTRUCAO_RETORNADA"
+            " ORDER BY AR.ID_ARQUIVO_RETORNO")
+            .arg(QLatin1String(kValorLiquidar),
+                 d.rotina("NORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA"),
+                 d.primeirasLinhas(QStringLiteral(":QUANTAS"))));
+    q.bind("CODIGO_BANCO", qlonglong(retorno_.CODIGO_BANCO))
+        .bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
+        .bind("DEPOIS_DE", qlonglong(depoisDe))
+        .bind("QUANTAS", quantas)
+        .exec();
     // Columns by position: a name lookup per value would build the row's record every time.
     const QSqlRecord registro = q.registro();
     QHash<const char*, int> posicoes;
@@ -161,9 +181,10 @@ QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
     };
     auto numero = [&](const char* coluna) { return v(coluna).toDouble(); };
     auto texto = [&](const char* coluna) { return v(coluna).toString(); };
-    QList<LinhaRetorno> linhas;
+    QList<LinhaLida> linhas;
     while (q.next()) {
-        LinhaRetorno l;
+        LinhaLida lida;
+        LinhaRetorno& l = lida.linha;
         l.ID_ARQUIVO_RETORNO = qint64(numero("ID_ARQUIVO_RETORNO"));
         l.LINHA = inteiro(v("LINHA"));
         l.SEQUENCIAL_TITULO_RECEBER = qint64(numero("SEQUENCIAL_TITULO_RECEBER"));
@@ -187,7 +208,7 @@ QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
         l.VALOR_ACRESCIMO = numero("VALOR_ACRESCIMO");
         l.VALOR_BRUTO = numero("VALOR_BRUTO");
         l.VALOR_TITULO = numero("VALOR_TITULO");
-        l.VALOR_ABERTO = numero("VALOR_ABERTO");
+        l.VALOR_ABERTO = valoresAbertos_.value(l.ID_ARQUIVO_RETORNO);
         l.NUMERO_TITULO = texto("NUMERO_TITULO");
         l.CODIGO_EMPRESA = inteiro(v("CODIGO_EMPRESA"));
         l.CONTA_ACRESCIMO1 = inteiro(v("CONTA_ACRESCIMO1"));
@@ -205,10 +226,40 @@ QList<LinhaRetorno> ProcessamentoRetorno::lerLinhas() {
         l.EXCLUIDO = int(numero("EXCLUIDO"));
         l.COMPLEMENTO = texto("COMPLEMENTO");
         l.RETORNO_DATA_BAIXA_TITULO = texto("RETORNO_DATA_BAIXA_TITULO");
-        l.DATA_BAIXA = paraData(v("DATA_BAIXA"));
-        linhas.append(std::move(l));
+        lida.instrucao.codigo = qint64(numero("INSTRUCAO_RETORNADA"));
+        lida.instrucao.TIPO_COMPLEMENTO = texto("TIPO_COMPLEMENTO_INSTRUCAO").trimmed();
+        linhas.append(std::move(lida));
     }
     return linhas;
+}
+
+std::pair<bool, bool> ProcessamentoRetorno::itensAtivos() {
+    Consulta q(c_,
+               "SELECT COALESCE(MAX(CASE WHEN COALESCE(AR.EXCLUIDO, 0) = 0 THEN 1 ELSE 0 END), 0) AS ATIVO,"
+               " COALESCE(MAX(CASE WHEN COALESCE(AR.EXCLUIDO, 0) = 0 AND AR.SEQUENCIAL_TITULO_RECEBER > 0"
+               " AND T.DATA_BAIXA IS NOT NULL THEN 1 ELSE 0 END), 0) AS LIQUIDADO"
+               " FROM NORVA_FIN.ARQUIVO_RETORNO AR LEFT JOIN NORVA_FIN.TITULO_RECEBER T"
+               " ON T.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER"
+               " WHERE AR.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    if (!q.next()) return {false, false};
+    return {q.numero("ATIVO") != 0, q.numero("LIQUIDADO") != 0};
+}
+
+// Read before the run, as the window shows them: a title named again later in the return keeps, for that
+// line, the open value it had before this run settled anything. Only lines whose account settles the
+// open value use it.
+void ProcessamentoRetorno::lerValoresAbertos() {
+    valoresAbertos_.clear();
+    Consulta q(c_, QStringLiteral("SELECT AR.ID_ARQUIVO_RETORNO, COALESCE(%1(AR.SEQUENCIAL_TITULO_RECEBER),"
+                                  " AR.VALOR_ABERTO, 0) AS VALOR_ABERTO FROM NORVA_FIN.ARQUIVO_RETORNO AR"
+                                  " LEFT JOIN NORVA_FIN.CONTA_CORRENTE CC"
+                                  " ON CC.SEQUENCIAL_CONTA_CORRENTE = AR.SEQUENCIAL_CONTA_CORRENTE"
+                                  " WHERE AR.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO AND %2 <> 'P'")
+                       .arg(c_.dialeto().rotina("NORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"),
+                            QLatin1String(kValorLiquidar)));
+    q.bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO)).exec();
+    while (q.next()) valoresAbertos_.insert(qint64(q.valor(0).toDouble()), q.valor(1).toDouble());
 }
 
 bool ProcessamentoRetorno::retida(const LinhaRetorno& l) const {
@@ -250,7 +301,7 @@ std::optional<qint64> ProcessamentoRetorno::tipoBaixaBordero(const LinhaRetorno&
 
 TituloProcessamento ProcessamentoRetorno::entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e) {
     // Whether the title was settled before this line.
-    TituloProcessamento titulo = Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER);
+    const TituloProcessamento titulo = titulosDoLote_.value(l.SEQUENCIAL_TITULO_RECEBER);
     e.BAIXADO = titulo.existe && titulo.DATA_BAIXA.isValid() ? 1 : 0;
     // What the line hands on as it is; amounts start at zero.
     e.ATUALIZA_NOSSO_NUMERO = l.ATUALIZA_NOSSO_NUMERO;
@@ -294,8 +345,7 @@ void ProcessamentoRetorno::prepararLinha(LinhaRetorno& l, EntradasProcessaRetorn
     decidirLiquidacao(l, e, item);
     item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
     // The internal instruction of the bank's occurrence, and the instruction's texts.
-    const InstrucaoRetornada instrucao =
-        BuscaInstrucaoBancoComComplemento(c_, l.CODIGO_OCORRENCIA, retorno_.CODIGO_BANCO);
+    const InstrucaoRetornada& instrucao = instrucaoDaLinha();
     e.INSTRUCAO_RETORNADA = instrucao.codigo;
     e.SEQUENCIAL_RETORNO = retorno_.SEQUENCIAL_RETORNO;
     e.OBS_INSTRUCAO = textoOuNulo(l.MOTIVO_REJEICAO);
@@ -401,15 +451,9 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     // The lines as read here are the ones processed: an import that replaces them meanwhile is found once
     // the return is taken.
     const retorno::CarimboLinhas visto = retorno::carimboLinhas(c_, retorno_.SEQUENCIAL_RETORNO);
-    QList<LinhaRetorno> linhas = lerLinhas();
-    totais_.linhas = int(linhas.size());
+    totais_.linhas = int(visto.linhas);
     if (verificaItensAtivos()) {
-        bool ativo = false, liquidado = false;
-        for (const LinhaRetorno& l : linhas) {
-            if (l.EXCLUIDO != 0) continue;
-            ativo = true;
-            if (l.SEQUENCIAL_TITULO_RECEBER > 0 && l.DATA_BAIXA.isValid()) liquidado = true;
-        }
+        const auto [ativo, liquidado] = itensAtivos();
         if (!ativo) {
             dialogs().mensagem(texto::semItemAtivo, alerta);
             janela_.aoAbandonar();
@@ -420,10 +464,12 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
             throw Abort();
         }
     }
+    lerValoresAbertos();
 
-    // A run is tried first without a savepoint per line. Most runs have no failing line, and then the
-    // result is the same; at the first failure the attempt is rolled back and the run starts over with
-    // each line in its own savepoint, so every failing line is found and listed.
+    // A run is tried first without savepoints. Most runs have no failing line, and then the result is
+    // the same; at the first failure the attempt is rolled back and the run starts over with each batch in
+    // its own savepoint, and a batch that fails again line by line, each line in its own savepoint, so
+    // every failing line is found and listed.
     qint64 idLog = 0;
     for (bool cadaLinhaIsolada = false;; cadaLinhaIsolada = true) {
         c_.iniciarTransacao();
@@ -439,13 +485,13 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
             idLog = log.garantir();
             janela_.antesDasLinhas();
             parametros_ = qryParametros(c_, retorno_.empresaParametros());
-            processarLinhas(linhas, log, idLog, cadaLinhaIsolada);
+            processarLinhas(log, idLog, cadaLinhaIsolada);
             break;
         } catch (const RefazerIsolando&) {
             c_.rollback();
             totais_ = TotaisProcessamento{};
-            totais_.linhas = int(linhas.size());
-            janela_.iniciarProgresso(int(linhas.size()));
+            totais_.linhas = int(visto.linhas);
+            janela_.iniciarProgresso(totais_.linhas);
         } catch (...) {
             // An error outside a line's own handling: nothing of the run may stay half-written.
             if (c_.emTransacao()) {
@@ -466,66 +512,168 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     return totais_;
 }
 
-void ProcessamentoRetorno::processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog,
-                                           bool cadaLinhaIsolada) {
-    TotaisProcessamento parcial;
-    for (int i = 0; i < linhas.size(); ++i) {
-        janela_.avancarProgresso();
-        LinhaRetorno& l = linhas[i];
+// The lines in batches: a batch ends at its size or before a line whose title a line of the batch already
+// names (that line must find the title as the batch leaves it). A title-less line (key 0) is read back by
+// nothing, and excluded lines write nothing but their log item.
+void ProcessamentoRetorno::processarLinhas(LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada) {
+    linhasAcompanhadas_ = 0;
+    QList<LinhaLida> lote;
+    QSet<qint64> titulos;
+    int indice = 0;
+    auto fechar = [&] {
+        if (!lote.isEmpty()) processarLote(lote, log, idLog, cadaLinhaIsolada);
+        lote.clear();
+        titulos.clear();
+    };
+    const int porLote = std::max(1, linhasPorLote());
+    const int porLeitura = std::max(porLote, kLinhasPorLote);
+    for (qint64 depoisDe = 0;;) {
+        QList<LinhaLida> lidas = lerLinhas(depoisDe, porLeitura);
+        if (lidas.isEmpty()) break;
+        depoisDe = lidas.back().linha.ID_ARQUIVO_RETORNO;
+        for (LinhaLida& lida : lidas) {
+            const qint64 titulo = linhaIgnorada(lida.linha) ? 0 : lida.linha.SEQUENCIAL_TITULO_RECEBER;
+            if (lote.size() >= porLote || (titulo != 0 && titulos.contains(titulo))) fechar();
+            if (titulo != 0) titulos.insert(titulo);
+            lida.indice = indice++;
+            lote.append(std::move(lida));
+        }
+        if (lidas.size() < porLeitura) break;
+    }
+    fechar();
+}
+
+void ProcessamentoRetorno::processarLote(QList<LinhaLida>& lote, LogRetorno& log, qint64 idLog,
+                                         bool cadaLinhaIsolada) {
+    if (!cadaLinhaIsolada) {
+        try {
+            gravarLote(lote, log, idLog);
+        } catch (const std::exception&) {
+            throw RefazerIsolando();
+        }
+        return;
+    }
+    if (lote.size() > 1) {
+        comandoTransacao(c_, QStringLiteral("SAVEPOINT LOTE_RETORNO"));
+        try {
+            gravarLote(lote, log, idLog);
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LOTE_RETORNO"));
+            return;
+        } catch (const std::exception&) {
+            comandoTransacao(c_, QStringLiteral("ROLLBACK TO SAVEPOINT LOTE_RETORNO"));
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LOTE_RETORNO"));
+        }
+    }
+    // Each line is undone on its own when it fails, as a statement of the host's block would be; the
+    // others go on (the whole run is rolled back at the end anyway).
+    for (LinhaLida& lida : lote) {
+        QList<LinhaLida> uma{lida};
+        comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
+        try {
+            gravarLote(uma, log, idLog);
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+        } catch (const std::exception& ex) {
+            comandoTransacao(c_, QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO"));
+            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+            const LinhaRetorno& l = lida.linha;
+            FalhaLinha f;
+            f.ID_ARQUIVO_RETORNO = l.ID_ARQUIVO_RETORNO;
+            f.LINHA = l.LINHA;
+            f.MENSAGEM =
+                l.OBS_IMPORTACAO.trimmed() + " Chave Tit(" + numero(chaveEmCurso_) + ")" + mensagemDe(ex);
+            ++totais_.rejeitadas;
+            totais_.falhas.append(f);
+            janela_.erroDeLinha(f);
+        }
+    }
+}
+
+// A batch's lines decided one by one on the titles as the batch found them, then written together. The
+// run's totals take the batch only once it is written.
+void ProcessamentoRetorno::gravarLote(QList<LinhaLida>& lote, LogRetorno& log, qint64 idLog) {
+    const qint64 primeira = lote.front().linha.ID_ARQUIVO_RETORNO,
+                 ultima = lote.back().linha.ID_ARQUIVO_RETORNO;
+    titulosDoLote_ = Q_Titulos(c_, retorno_.SEQUENCIAL_RETORNO, primeira, ultima);
+    TotaisProcessamento soma;
+    QList<ItemLogRetorno> itens;
+    struct Decidida {
+        EntradasProcessaRetorno e;
+        qsizetype item;
+        qint64 titulo;
+    };
+    QList<Decidida> decididas;
+    for (LinhaLida& lida : lote) {
+        LinhaRetorno& l = lida.linha;
+        // The window follows each line once, however often a failing batch is tried.
+        const bool acompanha = lida.indice >= linhasAcompanhadas_;
+        if (acompanha) janela_.avancarProgresso();
         if (linhaIgnorada(l)) {
-            ++totais_.ignoradas;
+            ++soma.ignoradas;
             if (l.SEQUENCIAL_TITULO_RECEBER > 0) {
                 ItemLogRetorno item = itemLog(l);
                 item.MOTIVO = texto::linhaIgnorada;
                 item.LIQUIDADO = 0;
                 item.CARTEIRA_BANCO = l.CARTEIRA_BANCO;
-                log.inserirItem(idLog, item);
+                itens.append(item);
             }
-            janela_.depoisDaLinha(i);
-            continue;
+        } else {
+            instrucaoDaLinha_ = lida.instrucao;
+            Decidida d{{}, itens.size(), l.SEQUENCIAL_TITULO_RECEBER};
+            chaveEmCurso_ = std::nullopt;
+            try {
+                prepararValores(l);
+                ItemLogRetorno item = itemLog(l);
+                prepararLinha(l, d.e, item);
+                itens.append(item);
+            } catch (...) {
+                chaveEmCurso_ = d.e.SEQUENCIAL_TITULO_RECEBER;
+                throw;
+            }
+            decididas.append(std::move(d));
         }
-        // Each line is undone on its own when it fails, as a statement of the host's block would be;
-        // the others go on (the whole run is rolled back at the end anyway).
-        if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("SAVEPOINT LINHA_RETORNO"));
-        EntradasProcessaRetorno e;
-        try {
-            prepararValores(l);
-            ItemLogRetorno item = itemLog(l);
-            prepararLinha(l, e, item);
-            const EfeitosProcessaRetorno ef = qryProcessaRetorno.executar(e);
-            const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
-            if (!recebeu) item.LIQUIDADO = 0;
-            if (recebeu && e.BAIXADO == 0 && Q_Titulo(c_, l.SEQUENCIAL_TITULO_RECEBER).DATA_BAIXA.isValid())
-                ++parcial.titulosBaixados;
-            log.inserirItem(idLog, item);
-            if (cadaLinhaIsolada) comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
-            ++totais_.processadas;
-            parcial.liquidadas += item.LIQUIDADO;
-            parcial.movimentos += ef.movimentos;
-            parcial.recebimentos += ef.recebimentosTitulo + ef.recebimentosFatura;
-            parcial.instrucoes += ef.instrucoes;
-            parcial.abatimentos += ef.abatimentos;
-        } catch (const std::exception& ex) {
-            if (!cadaLinhaIsolada) throw RefazerIsolando();
-            comandoTransacao(c_, QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO"));
-            comandoTransacao(c_, QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
-            FalhaLinha f;
-            f.ID_ARQUIVO_RETORNO = l.ID_ARQUIVO_RETORNO;
-            f.LINHA = l.LINHA;
-            f.MENSAGEM = l.OBS_IMPORTACAO.trimmed() + " Chave Tit(" + numero(e.SEQUENCIAL_TITULO_RECEBER) +
-                         ")" + mensagemDe(ex);
-            ++totais_.rejeitadas;
-            totais_.falhas.append(f);
-            janela_.erroDeLinha(f);
+        if (acompanha) {
+            linhasAcompanhadas_ = lida.indice + 1;
+            janela_.depoisDaLinha(lida.indice);
         }
-        janela_.depoisDaLinha(i);
     }
-    totais_.liquidadas = parcial.liquidadas;
-    totais_.titulosBaixados = parcial.titulosBaixados;
-    totais_.movimentos = parcial.movimentos;
-    totais_.recebimentos = parcial.recebimentos;
-    totais_.instrucoes = parcial.instrucoes;
-    totais_.abatimentos = parcial.abatimentos;
+
+    chaveEmCurso_ = decididas.size() == 1 ? decididas.front().e.SEQUENCIAL_TITULO_RECEBER : std::nullopt;
+    QList<EntradasProcessaRetorno*> entradas;
+    for (Decidida& d : decididas) entradas.append(&d.e);
+    const QList<EfeitosProcessaRetorno> efeitos = qryProcessaRetorno.executar(entradas);
+    // A title this batch settled: one that was open, got a receipt, and is settled now.
+    bool podeBaixar = false;
+    for (qsizetype k = 0; k < decididas.size(); ++k)
+        podeBaixar |=
+            efeitos[k].recebimentosTitulo + efeitos[k].recebimentosFatura > 0 && decididas[k].e.BAIXADO == 0;
+    const QHash<qint64, TituloProcessamento> depois =
+        podeBaixar ? Q_Titulos(c_, retorno_.SEQUENCIAL_RETORNO, primeira, ultima, false)
+                   : QHash<qint64, TituloProcessamento>();
+    for (qsizetype k = 0; k < decididas.size(); ++k) {
+        const Decidida& d = decididas[k];
+        const EfeitosProcessaRetorno& ef = efeitos[k];
+        ItemLogRetorno& item = itens[d.item];
+        const bool recebeu = ef.recebimentosTitulo + ef.recebimentosFatura > 0;
+        if (!recebeu) item.LIQUIDADO = 0;
+        if (recebeu && d.e.BAIXADO == 0 && depois.value(d.titulo).DATA_BAIXA.isValid())
+            ++soma.titulosBaixados;
+        ++soma.processadas;
+        soma.liquidadas += item.LIQUIDADO;
+        soma.movimentos += ef.movimentos;
+        soma.recebimentos += ef.recebimentosTitulo + ef.recebimentosFatura;
+        soma.instrucoes += ef.instrucoes;
+        soma.abatimentos += ef.abatimentos;
+    }
+    log.inserirItens(idLog, itens);
+
+    totais_.processadas += soma.processadas;
+    totais_.ignoradas += soma.ignoradas;
+    totais_.liquidadas += soma.liquidadas;
+    totais_.titulosBaixados += soma.titulosBaixados;
+    totais_.movimentos += soma.movimentos;
+    totais_.recebimentos += soma.recebimentos;
+    totais_.instrucoes += soma.instrucoes;
+    totais_.abatimentos += soma.abatimentos;
 }
 
 // The log's totals (and with them PROCESSADO = 1) and the file's bytes are written in the run's

@@ -6,12 +6,14 @@
 // talks to the person only through dialogs() and follows a run through JanelaProcessamento.
 //
 // Return processing turns the staged lines of one return into settlements, bank movements, returned
-// instructions and a log, all lines in one read-committed transaction.
+// instructions and a log, all lines in one read-committed transaction. The lines are read, decided and
+// written a batch at a time, so a run holds one batch of lines whatever the return's size.
 #include "processamento/log_retorno.h"
 #include "processamento/processamento_comando.h"
 #include "processamento/processamento_consultas.h"
 #include "processamento/processamento_linha.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -95,6 +97,13 @@ public:
     virtual void aoTerminar() {}
 };
 
+// A line as processing reads it: the staged row and the internal instruction of its occurrence.
+struct LinhaLida {
+    LinhaRetorno linha;
+    retorno::InstrucaoRetornada instrucao;
+    int indice = 0; // its position in the run
+};
+
 // One processing run over the lines of a return. The file variant is this class; the PlugBoleto variant
 // overrides the marked steps.
 class ProcessamentoRetorno {
@@ -111,10 +120,15 @@ public:
     TotaisProcessamento processar();
 
 protected:
+    static constexpr int kLinhasPorLote = 512;
+
     // --- Variant steps -------------------------------------------------------------------------------
-    // The lines, in the order of the window's dataset, and how many there are.
-    virtual QList<LinhaRetorno> lerLinhas();
+    // The next `quantas` lines after key `depoisDe`, in the order of the window's dataset, and how many
+    // lines there are.
+    virtual QList<LinhaLida> lerLinhas(qint64 depoisDe, int quantas);
     virtual int contarLinhas();
+    // How many lines are decided and written together.
+    virtual int linhasPorLote() const { return kLinhasPorLote; }
     // Whether the active-line check and the settled-title question run (file lines only).
     virtual bool verificaItensAtivos() const { return true; }
     // An excluded line: counted as ignored, only logged.
@@ -135,6 +149,8 @@ protected:
     bool retida(const LinhaRetorno& l) const;
     // What every line hands on as it is (amounts at zero), and its title as it was before the line.
     processamento::TituloProcessamento entradasDaLinha(const LinhaRetorno& l, EntradasProcessaRetorno& e);
+    // The internal instruction of the occurrence of the line being decided.
+    const retorno::InstrucaoRetornada& instrucaoDaLinha() const { return instrucaoDaLinha_; }
     // What a settling line may record, by the hold rule and the company's discount rule, and the log
     // item's reason and settlement mark. File and boleto-service lines decide it in this one step.
     void decidirLiquidacao(const LinhaRetorno& l, EntradasProcessaRetorno& e, ItemLogRetorno& item) const;
@@ -153,7 +169,12 @@ private:
     bool jaProcessado();
     void bloquearTitulos();
     bool concluirArquivamento();
-    void processarLinhas(QList<LinhaRetorno>& linhas, LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada);
+    // Whether any line is active, and whether an active line's title is settled.
+    std::pair<bool, bool> itensAtivos();
+    void lerValoresAbertos();
+    void processarLinhas(LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada);
+    void processarLote(QList<LinhaLida>& lote, LogRetorno& log, qint64 idLog, bool cadaLinhaIsolada);
+    void gravarLote(QList<LinhaLida>& lote, LogRetorno& log, qint64 idLog);
     void fecharSemFalhas(LogRetorno& log, qint64 idLog);
     void fecharComFalhas();
     void guardarArquivo();
@@ -161,6 +182,15 @@ private:
 
     ComandoProcessaRetorno qryProcessaRetorno;
     bool arquivoGuardado_ = false;
+    // The open value of the lines whose account settles it, as it was before the run.
+    QHash<qint64, double> valoresAbertos_;
+    // The titles of the batch being decided, as the lines before it left them.
+    QHash<qint64, processamento::TituloProcessamento> titulosDoLote_;
+    retorno::InstrucaoRetornada instrucaoDaLinha_;
+    // Lines whose progress the window was shown (a batch replayed line by line shows none twice).
+    int linhasAcompanhadas_ = 0;
+    // The title key of the line being decided or written alone, for its error row.
+    std::optional<qint64> chaveEmCurso_;
 };
 
 // The settlement inputs a line gives both processing paths: company, account, history, movement kind,

@@ -30,20 +30,25 @@ bool ehNumero(const QString& texto) {
 
 } // namespace
 
-TituloProcessamento Q_Titulo(Conexao& c, qint64 titulo) {
-    Consulta q(c,
-               "SELECT DATA_BAIXA, COALESCE(SEQUENCIAL_BORDERO, 0) AS SEQUENCIAL_BORDERO,"
-               " COALESCE(RETORNADO_CARTEIRA_COBRANCA, 0) AS RETORNADO_CARTEIRA_COBRANCA"
-               " FROM NORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER" +
-                   c.dialeto().bloqueioLinhas());
-    q.bind("SEQUENCIAL_TITULO_RECEBER", qlonglong(titulo)).exec();
-    TituloProcessamento t;
-    if (!q.next()) return t;
-    t.existe = true;
-    t.DATA_BAIXA = paraData(q.valor("DATA_BAIXA"));
-    t.SEQUENCIAL_BORDERO = qint64(q.numero("SEQUENCIAL_BORDERO"));
-    t.RETORNADO_CARTEIRA_COBRANCA = qint64(q.numero("RETORNADO_CARTEIRA_COBRANCA"));
-    return t;
+QHash<qint64, TituloProcessamento> Q_Titulos(Conexao& c, qint64 retorno, qint64 de, qint64 ate, bool travar) {
+    Consulta q(c, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA,"
+                  " COALESCE(T.SEQUENCIAL_BORDERO, 0) AS SEQUENCIAL_BORDERO,"
+                  " COALESCE(T.RETORNADO_CARTEIRA_COBRANCA, 0) AS RETORNADO_CARTEIRA_COBRANCA"
+                  " FROM NORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER IN"
+                  " (SELECT A.SEQUENCIAL_TITULO_RECEBER FROM NORVA_FIN.ARQUIVO_RETORNO A"
+                  " WHERE A.SEQUENCIAL_RETORNO = :RETORNO AND A.ID_ARQUIVO_RETORNO BETWEEN :DE AND :ATE)" +
+                      (travar ? c.dialeto().bloqueioLinhas() : QString()));
+    q.bind("RETORNO", qlonglong(retorno)).bind("DE", qlonglong(de)).bind("ATE", qlonglong(ate)).exec();
+    QHash<qint64, TituloProcessamento> titulos;
+    while (q.next()) {
+        TituloProcessamento t;
+        t.existe = true;
+        t.DATA_BAIXA = paraData(q.valor(1));
+        t.SEQUENCIAL_BORDERO = qint64(q.valor(2).toDouble());
+        t.RETORNADO_CARTEIRA_COBRANCA = qint64(q.valor(3).toDouble());
+        titulos.insert(qint64(q.valor(0).toDouble()), t);
+    }
+    return titulos;
 }
 
 std::optional<BorderoDados> Q_BorderoDados(Conexao& c, qint64 bordero) {

@@ -7,6 +7,7 @@
 #include "retorno/instrucao_banco.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -25,7 +26,10 @@ struct TituloProcessamento {
     qint64 SEQUENCIAL_BORDERO = 0;          // BuscaBorderoTitulo: 0 without title or bordero
     qint64 RETORNADO_CARTEIRA_COBRANCA = 0; // RetornadoCartCobranca: 0 without title or mark
 };
-TituloProcessamento Q_Titulo(Conexao& c, qint64 titulo);
+// Q_Titulo for the titles of a return's lines from key `de` to key `ate`, by title; a title without a row
+// is absent. `travar`: lock the rows (a run that read them once in this transaction has them locked).
+QHash<qint64, TituloProcessamento> Q_Titulos(Conexao& c, qint64 retorno, qint64 de, qint64 ate,
+                                             bool travar = true);
 
 // Q_BorderoDados: the bordero with its factoring company and bank.
 struct BorderoDados {

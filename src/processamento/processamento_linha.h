@@ -34,7 +34,7 @@ struct LinhaRetorno {
     double VALOR_ACRESCIMO = 0;
     double VALOR_BRUTO = 0;
     double VALOR_TITULO = 0;
-    double VALOR_ABERTO = 0;
+    double VALOR_ABERTO = 0; // before the run; read only for lines whose account settles it
     QString NUMERO_TITULO;
     std::optional<qint64> CODIGO_EMPRESA;
     std::optional<qint64> CONTA_ACRESCIMO1;
@@ -51,9 +51,8 @@ struct LinhaRetorno {
     QString OBS_IMPORTACAO;
     int EXCLUIDO = 0;
     QString COMPLEMENTO;
-    // Joined: RETORNO_DATA_BAIXA_TITULO of the line's account (Q_ContaCorrente) and the title's DATA_BAIXA.
+    // Joined: RETORNO_DATA_BAIXA_TITULO of the line's account (Q_ContaCorrente).
     QString RETORNO_DATA_BAIXA_TITULO;
-    QDate DATA_BAIXA;
 
     // "P" or empty settles the amounts of the file; any other value the title's open value.
     bool liquidaValorDoArquivo() const {

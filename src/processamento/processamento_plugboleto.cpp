@@ -30,6 +30,9 @@ protected:
     std::optional<int> excluidoDoLog() const override { return std::nullopt; }
     // In the run's transaction: the return is marked processed exactly when the run is committed.
     void antesDoCommit() override { MarcaRetornoPlugBoletoProcessado(c_, retorno_.SEQUENCIAL_RETORNO); }
+    // Deciding a line reads and writes the instructions of the title its number finds, which may be
+    // another line's title: each line must see the lines before it written.
+    int linhasPorLote() const override { return 1; }
 
     // The amounts are worked out again from the title before anything is decided or logged, so the log
     // item shows what the receipt books.

@@ -26,6 +26,8 @@ public:
             c << QStringLiteral("json_extract(value, '$[%1]') AS %2").arg(i).arg(colunas[i]);
         return "(SELECT " + c.join(", ") + " FROM json_each(:" + parametro + "))";
     }
+    // Values keep the type they were bound with; the column's affinity converts them as it stores them.
+    QString tipado(const QString& e, const QString&) const override { return e; }
     QString agora() const override { return "strftime('%Y-%m-%d %H:%M:%S','now','localtime')"; }
     QString hoje() const override { return "date('now','localtime')"; }
     QString rotina(const QString& n) const override { return QString(n).replace('.', '_').toUpper(); }

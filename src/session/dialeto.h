@@ -19,12 +19,19 @@ public:
     // A statement that yields the next value of `sequencia` (e.g. "NORVA_FIN.SQ_RETORNO") in a column
     // named SEQUENCIAL.
     virtual QString proximoValor(const QString& sequencia) const = 0;
+    // A bound value typed as `tipo` (a type without a length, so the column it reaches still checks the
+    // value), where the engine types a parameter by its context and a row of VALUES gives it none.
+    virtual QString tipado(const QString& expr, const QString& tipo) const {
+        return "CAST(" + expr + " AS " + tipo + ")";
+    }
     // The server's current local date-time, as an expression.
     virtual QString agora() const = 0;
     // The server's current date (no time), as an expression.
     virtual QString hoje() const = 0;
     // Appended to a SELECT to keep the first row only.
     virtual QString primeiraLinha() const { return QStringLiteral(" LIMIT 1"); }
+    // Appended to a SELECT to keep the first `quantas` rows (a number or a placeholder).
+    virtual QString primeirasLinhas(const QString& quantas) const { return " LIMIT " + quantas; }
     // A host routine name such as "NORVA_FIN.PKG_REMESSA.NUMERO_TITULO_BRADESCO" as this engine calls it.
     virtual QString rotina(const QString& nomeHost) const = 0;
     // A host table function used as a row source in FROM (Oracle wraps the call in TABLE(...)).

@@ -359,18 +359,19 @@ TEST_P(Execucao, ComandosPreparadosUmaVezPorConexao) {
         }
         return r;
     };
-    const qint64 pequeno = retornoCom(5), grande = retornoCom(60);
+    const qint64 primeiro = retornoCom(60), segundo = retornoCom(60);
     {
         Respostas respostas;
-        ASSERT_EQ(processar(c, pequeno).desfecho, TotaisProcessamento::Desfecho::Processado);
+        ASSERT_EQ(processar(c, primeiro).desfecho, TotaisProcessamento::Desfecho::Processado);
     }
     const int preparacoes = c.preparacoes();
     const qint64 antes = c.execucoes();
     Respostas respostas;
-    ASSERT_EQ(processar(c, grande).desfecho, TotaisProcessamento::Desfecho::Processado);
-    // Every statement of a line was prepared by the first run; the second only executes them.
+    ASSERT_EQ(processar(c, segundo).desfecho, TotaisProcessamento::Desfecho::Processado);
+    // Every statement of the run was prepared by the first run of the same kind of lines; the second only
+    // executes them, a few per table for the whole batch.
     EXPECT_EQ(c.preparacoes(), preparacoes);
-    EXPECT_LT(c.execucoes() - antes, 60 * 12);
+    EXPECT_LT(c.execucoes() - antes, 60);
 }
 
 INSTANCIAR_MOTORES(Execucao);
