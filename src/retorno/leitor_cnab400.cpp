@@ -410,7 +410,8 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
 
     EstadoLeitura estado;
     LinhaDetalhe detalhe;
-    QString linha;
+    // A view into the file's bytes, good until the next line is read; the details keep their own values.
+    QByteArrayView linha;
     GravacaoEmGrupos gravacao(f);
     std::optional<GrupoDeLinhas> grupo;
     if (f.importarEmGrupos) grupo.emplace(f, d, conta, gravacao);
