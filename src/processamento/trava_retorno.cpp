@@ -1,5 +1,7 @@
 #include "processamento/trava_retorno.h"
 
+#include <algorithm>
+
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -36,12 +38,23 @@ void travarRetorno(Conexao& c, qint64 retorno, EsperaRetorno espera, const Carim
 }
 
 void guardarArquivoRetorno(Conexao& c, qint64 retorno, const QByteArray& bytes) {
+    // PostgreSQL's driver sends the bytes as an escaped text of four to eight times their size, several
+    // copies at once: a large file goes in pieces (appended in the same transaction), so the memory of an
+    // import stays that of a piece.
+    constexpr qsizetype kPedaco = 4 << 20;
+    const qsizetype primeiro =
+        c.motor() == Motor::PostgreSQL ? std::min(kPedaco, bytes.size()) : bytes.size();
     Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO"
                   " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
     // A file that could not be read again leaves no bytes: none of an earlier import may stand for it.
-    q.bind("ARQUIVO_RETORNO", bytes.isEmpty() ? Consulta::nulo() : QVariant(bytes))
+    q.bind("ARQUIVO_RETORNO", bytes.isEmpty() ? Consulta::nulo() : QVariant(bytes.left(primeiro)))
         .bind("SEQUENCIAL_RETORNO", retorno)
         .exec();
+    for (qsizetype de = primeiro; de < bytes.size(); de += kPedaco) {
+        Consulta mais(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = ARQUIVO_RETORNO || :PEDACO"
+                         " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+        mais.bind("PEDACO", QVariant(bytes.mid(de, kPedaco))).bind("SEQUENCIAL_RETORNO", retorno).exec();
+    }
 }
 
 std::optional<QByteArray> arquivoGuardado(Conexao& c, qint64 retorno) {
