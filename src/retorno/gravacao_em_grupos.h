@@ -1,9 +1,10 @@
 #pragma once
-// Each staged line runs in its own savepoint, so a line that fails leaves nothing of itself and the lines
-// before it stand. Before the first line the frame's start step runs (the import routine's transaction,
-// which then holds every line) and the return's error rows, which speak of the lines being replaced, go.
-// A reader run without that step commits its lines in groups: after a number of lines or a fraction of a
-// second, whichever comes first, so the disk is synchronised once per group instead of twice per line.
+// Each staged line, or group of lines staged together, runs in its own savepoint, so one that fails leaves
+// nothing of itself and the lines before it stand. Before the first one the frame's start step runs (the
+// import routine's transaction, which then holds every line) and the return's error rows, which speak of
+// the lines being replaced, go. A reader run without that step commits in groups: after a number of
+// savepoints or a fraction of a second, whichever comes first, so the disk is synchronised once per group
+// instead of twice per line.
 #include <QElapsedTimer>
 #include <QString>
 
