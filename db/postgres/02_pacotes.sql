@@ -25,30 +25,24 @@ $$;
 
 -- The rule of the account for the carteira the bank returned, a rule without carteira otherwise; the
 -- carteira defaults to the one of the title's charging kind. Always one row (nulls when the account has
--- no rule), so a join with it never drops the title it is joined to.
+-- no rule), so a join with it never drops the title it is joined to. Plain SQL, so that a statement
+-- joining it for many titles has it planned inline rather than called once per title.
 CREATE FUNCTION norva_fin_pkg_conta_corrente.ppl_conta_corrente_retorno(
     p_conta NUMERIC, p_titulo NUMERIC, p_carteira NUMERIC)
 RETURNS TABLE (sequencial_conta_liquidacao INTEGER, codigo_historico_bancario INTEGER,
                codigo_tipo_baixa INTEGER, codigo_carteira INTEGER)
-LANGUAGE plpgsql STABLE ROWS 1 AS $$
-DECLARE
-    v_conta BIGINT := p_conta;
-    v_titulo BIGINT := p_titulo;
-    v_carteira BIGINT := p_carteira;
-BEGIN
-    RETURN QUERY
+LANGUAGE sql STABLE ROWS 1 AS $$
     SELECT r.sequencial_conta_liquidacao, r.codigo_historico_bancario, r.codigo_tipo_baixa,
            COALESCE(r.codigo_carteira,
                     (SELECT e.codigo_carteira FROM norva_fin.titulo_receber t
                      JOIN norva_fin.especie_cobranca e ON e.id_especie_cobranca = t.id_especie_cobranca
-                     WHERE t.sequencial_titulo_receber = v_titulo))::INTEGER
+                     WHERE t.sequencial_titulo_receber = CAST(p_titulo AS BIGINT)))::INTEGER
     FROM (SELECT 1) x
     LEFT JOIN (SELECT * FROM norva_fin.conta_corrente_retorno c
-               WHERE c.sequencial_conta_corrente = v_conta
-                 AND (c.carteira_banco = v_carteira OR c.carteira_banco IS NULL)
+               WHERE c.sequencial_conta_corrente = CAST(p_conta AS BIGINT)
+                 AND (c.carteira_banco = CAST(p_carteira AS BIGINT) OR c.carteira_banco IS NULL)
                ORDER BY c.carteira_banco IS NULL, c.id_conta_corrente_retorno
-               LIMIT 1) r ON true;
-END;
+               LIMIT 1) r ON true
 $$;
 
 -- 'RET': the internal instruction of a bank's occurrence (return-side instructions only);

@@ -4,7 +4,6 @@
 #include "retorno/arquivo_texto.h"
 
 #include "processamento/processamento_consultas.h"
-#include "retorno/arquivo_texto.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -441,8 +440,10 @@ TotaisProcessamento ProcessamentoRetorno::processar() {
     janela_.iniciarProgresso(quantidade);
     LogRetorno log(c_, retorno_.SEQUENCIAL_RETORNO);
     if (const auto atual = log.atual()) {
+        // Only when it changed: SQLite writes a changed row whole, the kept file's bytes with it.
         Consulta q(c_, "UPDATE NORVA_FIN.RETORNO SET NOME_ARQUIVO = :NOME_ARQUIVO"
-                       " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+                       " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO"
+                       " AND NOME_ARQUIVO IS DISTINCT FROM :NOME_ARQUIVO");
         q.bind("NOME_ARQUIVO", atual->ARQUIVO.isEmpty() ? Consulta::nulo() : QVariant(atual->ARQUIVO))
             .bind("SEQUENCIAL_RETORNO", qlonglong(retorno_.SEQUENCIAL_RETORNO))
             .exec();
@@ -693,12 +694,19 @@ void ProcessamentoRetorno::fecharSemFalhas(LogRetorno& log, qint64 idLog) {
 }
 
 // The import kept the bytes it read: a file changed since then is neither stored nor renamed.
+// Bytes already kept are not written again.
 void ProcessamentoRetorno::guardarArquivo() {
-    const auto bytes = retorno::lerArquivoRetornoSeExistir(retorno_.ArquivoImportado);
-    if (!bytes) return;
-    const auto importado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
-    if (importado && *importado != *bytes) return;
-    retorno::guardarArquivoRetorno(c_, retorno_.SEQUENCIAL_RETORNO, *bytes);
+    switch (retorno::compararArquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO, retorno_.ArquivoImportado)) {
+    case retorno::ComparacaoArquivo::SemArquivo:
+    case retorno::ComparacaoArquivo::Diferente:
+        return;
+    case retorno::ComparacaoArquivo::SemBytes:
+        retorno::guardarArquivoRetorno(c_, retorno_.SEQUENCIAL_RETORNO,
+                                       retorno::lerArquivoRetorno(retorno_.ArquivoImportado));
+        break;
+    case retorno::ComparacaoArquivo::Igual:
+        break;
+    }
     arquivoGuardado_ = true;
 }
 
@@ -711,10 +719,9 @@ bool ProcessamentoRetorno::renomearArquivo() {
 }
 
 bool ProcessamentoRetorno::concluirArquivamento() {
-    const auto bytes = retorno::lerArquivoRetornoSeExistir(retorno_.ArquivoImportado);
-    if (!bytes) return false;
-    const auto guardado = retorno::arquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO);
-    if (!guardado || *guardado != *bytes) return false;
+    if (retorno::compararArquivoGuardado(c_, retorno_.SEQUENCIAL_RETORNO, retorno_.ArquivoImportado) !=
+        retorno::ComparacaoArquivo::Igual)
+        return false;
     arquivoGuardado_ = true;
     return renomearArquivo();
 }

@@ -57,9 +57,8 @@ void cobranca_processar_retorno(double sequencial_retorno, const char* arquivo_i
                     .arg(log && !log->ARQUIVO.isEmpty() ? log->ARQUIVO
                                                         : QStringLiteral("nenhum arquivo importado")));
         // The same name is not enough: the bytes must be those the import read and kept.
-        const auto importado = retorno::arquivoGuardado(c, retorno.SEQUENCIAL_RETORNO);
-        const auto lido = importado ? retorno::lerArquivoRetornoSeExistir(arquivo) : std::nullopt;
-        if (lido && *lido != *importado)
+        if (retorno::compararArquivoGuardado(c, retorno.SEQUENCIAL_RETORNO, arquivo) ==
+            retorno::ComparacaoArquivo::Diferente)
             throw Erro(
                 QStringLiteral("O arquivo \"%1\" foi alterado depois da importação do retorno %2; nada "
                                "foi processado.")

@@ -4,6 +4,7 @@
 // Having it, each checks that the staged lines are still the ones it saw before taking it: another
 // session may have replaced them meanwhile.
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -30,6 +31,12 @@ void travarRetorno(Conexao& c, qint64 retorno, EsperaRetorno espera, const Carim
 // The bytes of the file an import read, kept in the return's row so that only that file is later
 // archived; null for a return imported otherwise.
 void guardarArquivoRetorno(Conexao& c, qint64 retorno, const QByteArray& bytes);
-std::optional<QByteArray> arquivoGuardado(Conexao& c, qint64 retorno);
+
+// The file at `caminho` against the bytes kept in the return, compared `pedaco` bytes at a time so that
+// neither is ever held whole (a large return is tens of megabytes). SemArquivo: no file there;
+// SemBytes: the return keeps none. A file that exists but cannot be read throws.
+enum class ComparacaoArquivo { SemArquivo, SemBytes, Igual, Diferente };
+ComparacaoArquivo compararArquivoGuardado(Conexao& c, qint64 retorno, const QString& caminho,
+                                          qsizetype pedaco = qsizetype(1) << 20);
 
 } // namespace cobranca::retorno

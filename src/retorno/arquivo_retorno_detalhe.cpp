@@ -10,6 +10,8 @@
 #include "text/dialogs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
 
 namespace cobranca {
 
@@ -17,8 +19,13 @@ using namespace retorno;
 
 TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Conexao& conexao)
     : ProgressaoImportacao(&progressoPadrao_), cdsRetorno(conexao), conexao_(conexao) {
-    processarEventos = [] {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // The window stays responsive while a file is read; asking the event loop at every line of a large
+    // file cost more than reading it, so it is asked every few hundredths of a second.
+    processarEventos = [relogio = std::make_shared<QElapsedTimer>()] {
+        if (!QCoreApplication::instance()) return;
+        if (relogio->isValid() && relogio->elapsed() < 30) return;
+        QCoreApplication::processEvents();
+        relogio->start();
     };
     configurarCdsRetorno();
 }

@@ -18,13 +18,39 @@ const QString kIlegivel = QStringLiteral("Não foi possível ler o arquivo \"%1\
 
 } // namespace
 
+namespace {
+
+void abrirArquivoRetorno(QFile& f) {
+    if (!QFileInfo(f.fileName()).isFile())
+        throw Erro(kIlegivel.arg(f.fileName(), QStringLiteral("não é um arquivo")));
+    if (!f.open(QIODevice::ReadOnly)) throw Erro(kIlegivel.arg(f.fileName(), f.errorString()));
+}
+
+void conferirLeitura(const QFile& f) {
+    if (f.error() != QFileDevice::NoError) throw Erro(kIlegivel.arg(f.fileName(), f.errorString()));
+}
+
+} // namespace
+
 QByteArray lerArquivoRetorno(const QString& caminho) {
-    if (!QFileInfo(caminho).isFile()) throw Erro(kIlegivel.arg(caminho, QStringLiteral("não é um arquivo")));
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) throw Erro(kIlegivel.arg(caminho, f.errorString()));
+    abrirArquivoRetorno(f);
     QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw Erro(kIlegivel.arg(caminho, f.errorString()));
+    conferirLeitura(f);
     return bytes;
+}
+
+bool lerArquivoRetornoEmPedacos(const QString& caminho, qsizetype pedaco,
+                                const std::function<bool(qint64, const QByteArray&)>& cada) {
+    QFile f(caminho);
+    abrirArquivoRetorno(f);
+    for (qint64 de = 0;;) {
+        const QByteArray lido = f.read(pedaco);
+        conferirLeitura(f);
+        if (lido.isEmpty()) return true;
+        if (!cada(de, lido)) return false;
+        de += lido.size();
+    }
 }
 
 std::optional<QByteArray> lerArquivoRetornoSeExistir(const QString& caminho) {

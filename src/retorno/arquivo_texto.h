@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,10 @@ namespace cobranca::retorno {
 QByteArray lerArquivoRetorno(const QString& caminho);
 // The same, but nothing when the path names no file (one moved away since it was imported).
 std::optional<QByteArray> lerArquivoRetornoSeExistir(const QString& caminho);
+// The same file `pedaco` bytes at a time, each piece with its offset, for as long as `cada` returns true;
+// the same errors. Returns false when `cada` stopped it.
+bool lerArquivoRetornoEmPedacos(const QString& caminho, qsizetype pedaco,
+                                const std::function<bool(qint64 de, const QByteArray& pedaco)>& cada);
 
 class ArquivoTexto {
 public:

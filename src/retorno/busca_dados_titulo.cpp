@@ -78,7 +78,7 @@ namespace {
 
 // The account alone, for a key no title has.
 const char* const kSqlConta =
-    "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA, CC.DIGITO AS DIGITO_CONTA,"
+    "SELECT '.' AS NOSSO_NUMERO, CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA, CC.DIGITO AS DIGITO_CONTA,"
     "\n AG.CODIGO_AGENCIA, AG.DIGITO AS DIGITO_AGENCIA,"
     "\n COALESCE(CC.VALOR_LIQUIDAR_RETORNO, 'P') AS VALOR_LIQUIDAR_RETORNO"
     "\nFROM NORVA_FIN.CONTA_CORRENTE CC"
@@ -98,10 +98,7 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     LoteImportacao& consultas = lote ? *lote : avulso.emplace(conexao_);
     std::optional<LinhaLida> lida = consultas.dadosTitulo(TituloReceber, ContaCorrente, ContaCorrenteOriginal,
                                                           ds.campo("CARTEIRA_BANCO"));
-    if (!lida) {
-        lida = primeiraLinha(kSqlConta, {{"CONTA", sqlNumero(ContaCorrente)}});
-        if (lida) lida->valores.insert("NOSSO_NUMERO", QStringLiteral("."));
-    }
+    if (!lida) lida = primeiraLinha(kSqlConta, {{"CONTA", sqlNumero(ContaCorrente)}});
     const bool temLinha = lida.has_value();
     const LinhaLida t = lida.value_or(LinhaLida{});
     const bool achouTitulo = temLinha && !t.nulo("SEQUENCIAL_TITULO_RECEBER");

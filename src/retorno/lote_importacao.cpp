@@ -54,12 +54,27 @@ QString chaveNumeros(std::initializer_list<QVariant> valores) {
     return k;
 }
 
-LinhaLida lerRegistro(const Consulta& q, int primeira) {
-    LinhaLida l;
-    const QSqlRecord r = q.registro();
-    for (int i = primeira; i < r.count(); ++i) l.valores.insert(r.fieldName(i).toUpper(), q.valor(i));
-    return l;
-}
+// Reads the rows of one statement from column `primeira` on, with the names taken once.
+class LeitorLinhas {
+public:
+    LeitorLinhas(const Consulta& q, int primeira) : q_(q), primeira_(primeira) {
+        const QSqlRecord r = q.registro();
+        auto nomes = std::make_shared<QList<QByteArray>>();
+        for (int i = primeira; i < r.count(); ++i) nomes->append(r.fieldName(i).toUpper().toLatin1());
+        nomes_ = std::move(nomes);
+    }
+    LinhaLida ler() const {
+        LinhaLida l{nomes_, {}};
+        l.valores.reserve(nomes_->size());
+        for (qsizetype i = 0; i < nomes_->size(); ++i) l.valores.append(q_.valor(int(primeira_ + i)));
+        return l;
+    }
+
+private:
+    const Consulta& q_;
+    int primeira_;
+    std::shared_ptr<const QList<QByteArray>> nomes_;
+};
 
 } // namespace
 
@@ -193,7 +208,7 @@ std::optional<LinhaLida> LoteImportacao::dadosTitulo(double titulo, double conta
         .bind("CARTEIRA", carteira)
         .exec();
     std::optional<LinhaLida> r;
-    if (q.next()) r = lerRegistro(q, 0);
+    if (q.next()) r = LeitorLinhas(q, 0).ler();
     dados_.insert(k, r);
     return r;
 }
@@ -206,12 +221,13 @@ void LoteImportacao::buscarDados() {
     Consulta q(c_, sqlDadosTitulo(c_.dialeto(), true));
     q.bind("LOTE", lotesEmJson(linhas)).exec();
     QSet<int> vistas;
+    const LeitorLinhas leitor(q, 1);
     while (q.next()) {
         const int i = q.valor(0).toInt();
         if (i < 0 || i >= linhas.size() || vistas.contains(i)) continue;
         vistas.insert(i);
         const auto& l = linhas[i];
-        dados_.insert(chaveDados(l[0].toDouble(), l[1].toDouble(), l[2].toDouble(), l[3]), lerRegistro(q, 1));
+        dados_.insert(chaveDados(l[0].toDouble(), l[1].toDouble(), l[2].toDouble(), l[3]), leitor.ler());
     }
 }
 
@@ -227,7 +243,7 @@ std::optional<LinhaLida> LoteImportacao::primeiraLinha(const QString& sql,
     for (const auto& [nome, v] : valores) q.bind(nome, v);
     q.exec();
     std::optional<LinhaLida> r;
-    if (q.next()) r = lerRegistro(q, 0);
+    if (q.next()) r = LeitorLinhas(q, 0).ler();
     consultas_.insert(k, r);
     return r;
 }

@@ -10,11 +10,13 @@
 // for the whole group.
 #include "retorno/instrucao_banco.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,10 +30,18 @@ namespace cobranca::retorno {
 
 struct PendenteNoLote {};
 
-// A row of a lookup by upper-case column name; a column the row lacks reads as null.
+// A row of a lookup by upper-case column name; a column the row lacks reads as null. The names belong
+// to the statement and are shared by every row it read: a group keeps thousands of rows, and a name
+// table per row cost more than the values.
 struct LinhaLida {
-    QHash<QString, QVariant> valores;
-    QVariant operator[](const char* coluna) const { return valores.value(QLatin1String(coluna)); }
+    std::shared_ptr<const QList<QByteArray>> colunas;
+    QList<QVariant> valores;
+    QVariant operator[](const char* coluna) const {
+        if (colunas)
+            for (qsizetype i = 0; i < colunas->size(); ++i)
+                if ((*colunas)[i] == coluna) return valores.value(i);
+        return {};
+    }
     double numero(const char* coluna) const {
         const QVariant v = (*this)[coluna];
         return v.isNull() ? 0 : v.toDouble();

@@ -28,10 +28,11 @@ const char* const kEsquemas[][2] = {{"norva.db", "NORVA"},
                                     {"norva_mat.db", "NORVA_MAT"},
                                     {"norva_ven.db", "NORVA_VEN"}};
 
-// Every page of a schema file the connection caches is held in the heap; the memory map lets the engine
-// read the large files (titles, staged lines) through the system's own cache instead.
+// Every page of a schema file the connection caches is held in the heap, so the cache is what bounds a
+// connection's memory. No memory map: the pages read through one stay in the process's memory for as
+// long as it runs, and a run over 100k titles or lines kept them all (a few percent faster, 50-80 MB
+// more).
 constexpr int kCacheKbPorArquivo = 8 * 1024;
-constexpr qint64 kMapaBytesPorArquivo = qint64(256) * 1024 * 1024;
 
 // The C library gives heap back to the system whenever the free top passes its threshold: SQLite frees
 // and retakes its statement memory at every savepoint, so an import of many lines spent a third of its
@@ -160,7 +161,7 @@ void Conexao::abrirSqlite(const QString& pasta) {
     executar(db_, "PRAGMA journal_mode=DELETE");
     auto limitarMemoria = [&](const QString& esquema) {
         executar(db_, QStringLiteral("PRAGMA %1cache_size=-%2").arg(esquema).arg(kCacheKbPorArquivo));
-        executar(db_, QStringLiteral("PRAGMA %1mmap_size=%2").arg(esquema).arg(kMapaBytesPorArquivo));
+        executar(db_, QStringLiteral("PRAGMA %1mmap_size=0").arg(esquema));
     };
     limitarMemoria(QString());
     for (const auto& e : kEsquemas) {

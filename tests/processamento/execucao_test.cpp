@@ -3,6 +3,8 @@
 // the imported file.
 #include "apoio_processamento.h"
 
+#include "processamento/trava_retorno.h"
+
 #include "session/erros.h"
 
 #include <QDir>
@@ -340,6 +342,54 @@ TEST_P(Execucao, ArquivoGuardadoERenomeado) {
         EXPECT_EQ(efeitos(c, r).movimentos, 0);
         EXPECT_TRUE(QFile::exists(arquivo));
         EXPECT_FALSE(c.emTransacao());
+    }
+}
+
+// The file is compared with the kept bytes a piece at a time; a difference anywhere, in length or in any
+// piece (the first, a middle one, the last byte), is found, whatever the piece size.
+TEST_P(Execucao, ArquivoComparadoAosPedacosComOGuardado) {
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    QTemporaryDir pasta;
+    // Bytes any text conversion would change: an accented one, a NUL, 0xFF.
+    const QByteArray guardado = QByteArray("02RETORNO01COBRANCA\r\n1linha\xe7") + '\0' + "\xff\r\n9\r\n";
+    const qint64 r = fx::criarRetorno(c, pasta.filePath("CB.RET"));
+    const qint64 semBytes = fx::criarRetorno(c, pasta.filePath("CB2.RET"));
+    retorno::guardarArquivoRetorno(c, r, guardado);
+    auto comOutroByte = [&](qsizetype i) {
+        QByteArray b = guardado;
+        b[i] = char(b[i] ^ 1);
+        return b;
+    };
+    using R = retorno::ComparacaoArquivo;
+    const struct {
+        const char* caso;
+        std::optional<QByteArray> arquivo; // nullopt: no file
+        qint64 retorno;
+        R esperado;
+    } casos[] = {
+        {"igual", guardado, r, R::Igual},
+        {"primeiro byte", comOutroByte(0), r, R::Diferente},
+        {"no meio", comOutroByte(guardado.size() / 2), r, R::Diferente},
+        {"último byte", comOutroByte(guardado.size() - 1), r, R::Diferente},
+        {"mais curto", guardado.chopped(1), r, R::Diferente},
+        {"mais longo", guardado + "x", r, R::Diferente},
+        {"vazio", QByteArray(), r, R::Diferente},
+        {"sem arquivo", std::nullopt, r, R::SemArquivo},
+        {"retorno sem bytes", guardado, semBytes, R::SemBytes},
+    };
+    for (const auto& caso : casos) {
+        for (const qsizetype pedaco : {qsizetype(1), qsizetype(4), qsizetype(7), qsizetype(1) << 20}) {
+            SCOPED_TRACE(std::string(caso.caso) + ", pedaço " + std::to_string(pedaco));
+            const QString caminho = pasta.filePath("ARQ.RET");
+            QFile::remove(caminho);
+            if (caso.arquivo) {
+                QFile f(caminho);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(*caso.arquivo);
+            }
+            EXPECT_EQ(retorno::compararArquivoGuardado(c, caso.retorno, caminho, pedaco), caso.esperado);
+        }
     }
 }
 
