@@ -8,11 +8,38 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace cobranca::retorno {
 
 namespace {
+
+// The engine's own connection under the driver's, for what the driver cannot do well with large bytes.
+template <typename T> T* conexaoDoMotor(Conexao& c, std::initializer_list<const char*> tipos) {
+    const QVariant h = c.db().driver()->handle();
+    const bool doTipo = h.isValid() && std::any_of(tipos.begin(), tipos.end(), [&](const char* t) {
+                            return qstrcmp(h.typeName(), t) == 0;
+                        });
+    T* const* p = doTipo ? static_cast<T* const*>(h.constData()) : nullptr;
+    if (!p || !*p) throw ErroBanco(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return *p;
+}
+
+sqlite3* conexaoSqlite(Conexao& c) {
+    return conexaoDoMotor<sqlite3>(c, {"sqlite3*"});
+}
+
+PGconn* conexaoPostgres(Conexao& c) {
+    // The driver names the type by its typedef or by the struct behind it.
+    PGconn* pg = conexaoDoMotor<PGconn>(c, {"PGconn*", "pg_conn*"});
+    // A statement of the driver may still be handing out its rows, and the connection takes no other
+    // until it is done: any statement through the driver ends it, as the driver's own next one would.
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) Consulta(c, "SELECT 1").exec();
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        throw ErroBanco(QStringLiteral("Outro comando ainda está em andamento na conexão."));
+    return pg;
+}
 
 // The bytes kept in a return, a piece at a time. SQLite hands a statement a blob whole, so it is read
 // through the engine's own incremental reading on the driver's connection; PostgreSQL reads a slice of
@@ -59,14 +86,6 @@ public:
     }
 
 private:
-    static sqlite3* conexaoSqlite(Conexao& c) {
-        const QVariant h = c.db().driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 ||
-            !*static_cast<sqlite3* const*>(h.constData()))
-            throw ErroBanco(QStringLiteral("A conexão não é de um banco SQLite aberto."));
-        return *static_cast<sqlite3* const*>(h.constData());
-    }
-
     Conexao& c_;
     qint64 retorno_;
     sqlite3* db_ = nullptr;
@@ -105,29 +124,35 @@ void travarRetorno(Conexao& c, qint64 retorno, EsperaRetorno espera, const Carim
 }
 
 void guardarArquivoRetorno(Conexao& c, qint64 retorno, const QByteArray& bytes) {
-    // PostgreSQL's driver sends bytes as an escaped text of four to eight times their size, several
-    // copies at once, and escaping them cost a sixth of an import: the bytes go as base64 text, decoded
-    // by the server, and a large file goes in pieces (appended in the same transaction), so the memory of
-    // an import stays that of a piece.
-    const bool servidor = c.motor() == Motor::PostgreSQL;
-    constexpr qsizetype kPedaco = 3 << 20;
-    const qsizetype primeiro = servidor ? std::min(kPedaco, bytes.size()) : bytes.size();
-    const QString parametro =
-        servidor ? QStringLiteral("decode(CAST(:BYTES AS TEXT), 'base64')") : QStringLiteral(":BYTES");
-    auto valor = [&](qsizetype de, qsizetype n) {
-        const QByteArray pedaco = bytes.mid(de, n);
-        return servidor ? QVariant(QString::fromLatin1(pedaco.toBase64())) : QVariant(pedaco);
-    };
-    Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = " + parametro +
-                      " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
     // A file that could not be read again leaves no bytes: none of an earlier import may stand for it.
-    q.bind("BYTES", bytes.isEmpty() ? Consulta::nulo() : valor(0, primeiro))
-        .bind("SEQUENCIAL_RETORNO", retorno)
-        .exec();
-    for (qsizetype de = primeiro; de < bytes.size(); de += kPedaco) {
-        Consulta mais(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = ARQUIVO_RETORNO || " + parametro +
-                             " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
-        mais.bind("BYTES", valor(de, kPedaco)).bind("SEQUENCIAL_RETORNO", retorno).exec();
+    const QVariant valor = bytes.isEmpty() ? Consulta::nulo() : QVariant(bytes);
+    if (c.motor() == Motor::SQLite) {
+        Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO"
+                      " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+        q.bind("ARQUIVO_RETORNO", valor).bind("SEQUENCIAL_RETORNO", retorno).exec();
+        return;
+    }
+    // PostgreSQL's driver sends bytes as an escaped text of two to four times their size, built in
+    // several copies; for a return of 10k lines that cost a fifth of the import. They go as a binary
+    // parameter on the driver's own connection, a large file in pieces appended in the same transaction,
+    // so the memory of an import stays that of a piece.
+    PGconn* pg = conexaoPostgres(c);
+    constexpr qsizetype kPedaco = 4 << 20;
+    const QByteArray chave = QByteArray::number(retorno);
+    for (qsizetype de = 0; de == 0 || de < bytes.size(); de += kPedaco) {
+        const QByteArray pedaco = bytes.mid(de, kPedaco);
+        const char* valores[2] = {bytes.isEmpty() ? nullptr : pedaco.constData(), chave.constData()};
+        const int tamanhos[2] = {int(pedaco.size()), 0};
+        const int formatos[2] = {1, 0};
+        const char* sql = de == 0 ? "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = $1"
+                                    " WHERE SEQUENCIAL_RETORNO = CAST($2 AS BIGINT)"
+                                  : "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = ARQUIVO_RETORNO || $1"
+                                    " WHERE SEQUENCIAL_RETORNO = CAST($2 AS BIGINT)";
+        PGresult* r = PQexecParams(pg, sql, 2, nullptr, valores, tamanhos, formatos, 0);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString erro = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        if (!ok) throw ErroBanco(erro.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : erro);
     }
 }
 

@@ -355,7 +355,13 @@ TEST_P(Execucao, ArquivoComparadoAosPedacosComOGuardado) {
     const QByteArray guardado = QByteArray("02RETORNO01COBRANCA\r\n1linha\xe7") + '\0' + "\xff\r\n9\r\n";
     const qint64 r = fx::criarRetorno(c, pasta.filePath("CB.RET"));
     const qint64 semBytes = fx::criarRetorno(c, pasta.filePath("CB2.RET"));
-    retorno::guardarArquivoRetorno(c, r, guardado);
+    {
+        // Kept while a statement still has rows to hand out on the same connection.
+        Consulta aberta(c, "SELECT SEQUENCIAL_RETORNO FROM NORVA_FIN.RETORNO");
+        aberta.exec();
+        ASSERT_TRUE(aberta.next());
+        retorno::guardarArquivoRetorno(c, r, guardado);
+    }
     auto comOutroByte = [&](qsizetype i) {
         QByteArray b = guardado;
         b[i] = char(b[i] ^ 1);
@@ -391,6 +397,28 @@ TEST_P(Execucao, ArquivoComparadoAosPedacosComOGuardado) {
             EXPECT_EQ(retorno::compararArquivoGuardado(c, caso.retorno, caminho, pedaco), caso.esperado);
         }
     }
+}
+
+// A file larger than the pieces it is kept in comes back the same, byte for byte.
+TEST_P(Execucao, ArquivoGrandeGuardadoEmPedacos) {
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    QTemporaryDir pasta;
+    QByteArray bytes(9 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7 + i / 4099) & 0xff);
+    const QString caminho = pasta.filePath("CB.RET");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const qint64 r = fx::criarRetorno(c, caminho);
+    retorno::guardarArquivoRetorno(c, r, bytes);
+    EXPECT_EQ(retorno::compararArquivoGuardado(c, r, caminho), retorno::ComparacaoArquivo::Igual);
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(retorno::compararArquivoGuardado(c, r, caminho), retorno::ComparacaoArquivo::Diferente);
 }
 
 TEST_P(Execucao, ComandosPreparadosUmaVezPorConexao) {
