@@ -124,12 +124,14 @@ void travarRetorno(Conexao& c, qint64 retorno, EsperaRetorno espera, const Carim
 }
 
 void guardarArquivoRetorno(Conexao& c, qint64 retorno, const QByteArray& bytes) {
-    // A file that could not be read again leaves no bytes: none of an earlier import may stand for it.
-    const QVariant valor = bytes.isEmpty() ? Consulta::nulo() : QVariant(bytes);
+    // A file that could not be read again leaves no bytes (null): none of an earlier import may stand
+    // for it.
     if (c.motor() == Motor::SQLite) {
         Consulta q(c, "UPDATE NORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO"
                       " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
-        q.bind("ARQUIVO_RETORNO", valor).bind("SEQUENCIAL_RETORNO", retorno).exec();
+        q.bind("ARQUIVO_RETORNO", bytes.isEmpty() ? Consulta::nulo() : QVariant(bytes))
+            .bind("SEQUENCIAL_RETORNO", retorno)
+            .exec();
         return;
     }
     // PostgreSQL's driver sends bytes as an escaped text of two to four times their size, built in

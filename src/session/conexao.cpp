@@ -29,9 +29,9 @@ const char* const kEsquemas[][2] = {{"norva.db", "NORVA"},
                                     {"norva_ven.db", "NORVA_VEN"}};
 
 // Every page of a schema file the connection caches is held in the heap, so the cache is what bounds a
-// connection's memory. No memory map: the pages read through one stay in the process's memory for as
-// long as it runs, and a run over 100k titles or lines kept them all (a few percent faster, 50-80 MB
-// more).
+// connection's memory. No memory map: the pages read through one count as the process's memory for as
+// long as it runs, and a run over 100k titles or lines kept them all (50-80 MB more; the map made such
+// a run a third faster, and a run of 10k lines a few percent).
 constexpr int kCacheKbPorArquivo = 8 * 1024;
 
 // The C library gives heap back to the system whenever the free top passes its threshold: SQLite frees
