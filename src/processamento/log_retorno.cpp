@@ -1,7 +1,7 @@
 #include "processamento/log_retorno.h"
 
-#include "processamento/comando_em_lote.h"
 #include "retorno/log_importacao.h"
+#include "session/comando_em_lote.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/utilitarios.h"
@@ -70,7 +70,7 @@ void LogRetorno::inserirItem(qint64 idLog, const ItemLogRetorno& i) {
 
 void LogRetorno::inserirItens(qint64 idLog, const QList<ItemLogRetorno>& itens) {
     const QList<double> ids = ProximosSequenciais(c_, "NORVA_FIN.SQ_LOG_RETORNO_ITEM", int(itens.size()));
-    processamento::ComandoEmLote q(
+    ComandoEmLote q(
         c_,
         "INSERT INTO NORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
         " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"

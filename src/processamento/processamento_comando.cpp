@@ -1,6 +1,6 @@
 #include "processamento/processamento_comando.h"
 
-#include "processamento/comando_em_lote.h"
+#include "session/comando_em_lote.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/utilitarios.h"
@@ -10,8 +10,6 @@
 #include <cmath>
 
 namespace cobranca {
-
-using processamento::ComandoEmLote;
 
 namespace {
 
@@ -38,7 +36,7 @@ QList<qint64> proximos(Conexao& c, const char* sequencia, qsizetype quantos) {
 
 // Rows of one table in as few statements as their number allows.
 void gravar(Conexao& c, const QString& molde, const QString& linha, const QList<QVariantList>& linhas) {
-    processamento::ComandoEmLote q(c, molde, linha);
+    ComandoEmLote q(c, molde, linha);
     for (const QVariantList& l : linhas) q.adicionar(l);
     q.executar();
 }

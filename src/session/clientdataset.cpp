@@ -1,5 +1,6 @@
 #include "session/clientdataset.h"
 
+#include "session/comando_em_lote.h"
 #include "session/conexao.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -485,31 +486,20 @@ void ClientDataset::gravarInsercao() {
     q.exec();
 }
 
-// Rows with the same fields share a statement of 64, 16, 4 or 1 rows: a few statement texts per shape of
-// row, each prepared once per connection, however many rows a run writes.
+// Consecutive rows with the same fields go in one multi-row statement.
 void ClientDataset::gravarInsercoes(const Adiada* primeira, int quantas) {
     int i = 0;
     while (i < quantas) {
         const std::vector<int>& colunas = primeira[i].colunas;
-        int iguais = 1;
-        while (i + iguais < quantas && iguais < 64 && primeira[i + iguais].colunas == colunas) ++iguais;
-        int linhas = 64;
-        while (linhas > iguais) linhas /= 4;
-        QString marcas = QStringLiteral("(");
-        QString sql = "INSERT INTO " + tabela_ + " (";
+        QStringList nomes, marcas;
         for (size_t c = 0; c < colunas.size(); ++c) {
-            sql += (c ? ", " : "") + campos_[colunas[c]].nome;
-            marcas += c ? QStringLiteral(", ?") : QStringLiteral("?");
+            nomes << campos_[colunas[c]].nome;
+            marcas << QStringLiteral(":p%1").arg(c);
         }
-        marcas += u')';
-        sql += ") VALUES " + marcas;
-        for (int l = 1; l < linhas; ++l) sql += ", " + marcas;
-        Consulta q(conexao_, sql);
-        int posicao = 0;
-        for (int l = i; l < i + linhas; ++l)
-            for (const QVariant& v : primeira[l].valores) q.bind(posicao++, v);
-        q.exec();
-        i += linhas;
+        ComandoEmLote q(conexao_, "INSERT INTO " + tabela_ + " (" + nomes.join(", ") + ") VALUES {LINHAS}",
+                        "(" + marcas.join(", ") + ")");
+        for (; i < quantas && primeira[i].colunas == colunas; ++i) q.adicionar(primeira[i].valores);
+        q.executar();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "session/conexao.h"
 #include "session/erros.h"
+#include "session/marcas.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,8 +25,8 @@ bool parteNome(QChar c) {
 }
 } // namespace
 
-QStringList Consulta::placeholders(const QString& sql) {
-    QStringList nomes;
+QList<MarcaSql> marcasSql(const QString& sql) {
+    QList<MarcaSql> marcas;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -45,12 +46,18 @@ QStringList Consulta::placeholders(const QString& sql) {
             if (i + 1 < n && inicioNome(sql[i + 1])) {
                 qsizetype j = i + 1;
                 while (j < n && parteNome(sql[j])) ++j;
-                const QString nome = sql.mid(i + 1, j - i - 1);
-                if (!nomes.contains(nome)) nomes << nome;
+                marcas.append({i, j - i, sql.mid(i + 1, j - i - 1)});
                 i = j - 1;
             }
         }
     }
+    return marcas;
+}
+
+QStringList Consulta::placeholders(const QString& sql) {
+    QStringList nomes;
+    for (const MarcaSql& m : marcasSql(sql))
+        if (!nomes.contains(m.nome)) nomes << m.nome;
     return nomes;
 }
 

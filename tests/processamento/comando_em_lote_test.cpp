@@ -3,7 +3,8 @@
 // only a few statement texts however the batches vary. A batch's keys come from its sequence in order.
 #include "apoio_processamento.h"
 
-#include "processamento/comando_em_lote.h"
+#include "session/comando_em_lote.h"
+#include "session/erros.h"
 #include "session/utilitarios.h"
 
 using namespace cobranca;
@@ -40,11 +41,10 @@ TEST_P(ComandoEmLoteTeste, CadaLinhaComSeusValoresEmPoucosTextos) {
     Ambiente amb(motor());
     Conexao& c = *amb.c;
     auto inserir = [&](int de, int ate) {
-        processamento::ComandoEmLote q(
-            c,
-            "INSERT INTO NORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO,"
-            " ORIGEM, CODIGO_HISTORICO, VALOR, DATA, DOCUMENTO) VALUES {LINHAS}",
-            "(:ID, 'R', :HISTORICO, :VALOR, :DATA, :DOCUMENTO)");
+        ComandoEmLote q(c,
+                        "INSERT INTO NORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO,"
+                        " ORIGEM, CODIGO_HISTORICO, VALOR, DATA, DOCUMENTO) VALUES {LINHAS}",
+                        "(:ID, 'R', :HISTORICO, :VALOR, :DATA, :DOCUMENTO)");
         for (int i = de; i < ate; ++i) q.adicionar(linhaDoMovimento(i));
         q.executar();
         EXPECT_EQ(q.linhas(), 0);
@@ -72,7 +72,7 @@ TEST_P(ComandoEmLoteTeste, CadaLinhaComSeusValoresEmPoucosTextos) {
     EXPECT_EQ(movimentos(c), esperadas);
 
     // An update takes each key's own value; the keys it does not name stay as they were.
-    processamento::ComandoEmLote q(
+    ComandoEmLote q(
         c,
         "WITH V (ID, DOCUMENTO) AS (VALUES {LINHAS}) UPDATE NORVA_FIN.MOVIMENTO_BANCARIO AS M"
         " SET DOCUMENTO = V.DOCUMENTO, ORIGEM = :ORIGEM FROM V WHERE M.SEQUENCIAL_MOVIMENTO_BANCARIO = V.ID",
@@ -92,6 +92,35 @@ TEST_P(ComandoEmLoteTeste, CadaLinhaComSeusValoresEmPoucosTextos) {
         else
             EXPECT_EQ(depois[i], esperadas[i]);
     }
+    c.rollback();
+}
+
+// The marks are bound by position: a name a row uses twice takes its one value at both places, a value
+// of the statement itself goes wherever it stands, and one never given is refused before anything runs.
+TEST_P(ComandoEmLoteTeste, MarcaRepetidaEValorDoMolde) {
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    c.iniciarTransacao();
+    const Dialeto& d = c.dialeto();
+    ComandoEmLote q(c,
+                    "INSERT INTO NORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, ORIGEM,"
+                    " CODIGO_HISTORICO, VALOR, DATA, DOCUMENTO)"
+                    " SELECT column1, :ORIGEM, column2, column3, column4, column5 FROM (VALUES {LINHAS}) V",
+                    "(" + d.tipado(":ID", "INTEGER") + ", " + d.tipado(":ID", "INTEGER") + ", " +
+                        d.tipado(":VALOR", "NUMERIC") + ", " + d.tipado(":DATA", "DATE") + ", " +
+                        d.tipado(":DOCUMENTO", "VARCHAR") + ")");
+    for (int i = 0; i < 3; ++i)
+        q.adicionar({qlonglong(2000 + i), 1.5, QDate(2026, 1, 2), QStringLiteral("D%1").arg(i)});
+    try {
+        q.executar();
+        ADD_FAILURE() << "um valor do molde sem bind foi aceito";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), "Parâmetro :ORIGEM sem valor na instrução.");
+    }
+    EXPECT_TRUE(movimentos(c).isEmpty());
+    q.bind("ORIGEM", "M").executar();
+    EXPECT_EQ(movimentos(c), (QStringList{"2000|M|2000|1.50|2026-01-02|D0", "2001|M|2001|1.50|2026-01-02|D1",
+                                          "2002|M|2002|1.50|2026-01-02|D2"}));
     c.rollback();
 }
 

@@ -1,26 +1,23 @@
 #pragma once
 // A statement run for many rows at once: a multi-row INSERT, or an UPDATE that reads its rows from a
 // VALUES list. Each row binds its own values exactly as a statement of one row would, so what reaches the
-// tables is what the line-by-line statements wrote.
+// tables is what one statement per row would have written.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <utility>
 
 namespace cobranca {
-class Conexao;
-}
 
-namespace cobranca::processamento {
+class Conexao;
 
 class ComandoEmLote {
 public:
     // The largest number of rows in one statement.
     static constexpr int kMaximo = 128;
 
-    // `molde`: the statement, with {LINHAS} where the rows' list goes. `linha`: one row, "(… :NOME …)",
-    // its placeholders renamed for every row.
+    // `molde`: the statement, with {LINHAS} where the rows' list goes. `linha`: one row, "(… :NOME …)".
     ComandoEmLote(Conexao& c, QString molde, QString linha);
 
     // One row's values, in the order in which its placeholders first appear in `linha`.
@@ -34,14 +31,21 @@ public:
     void executar();
 
 private:
-    QString texto(int linhas);
+    // A statement for some number of rows, written with `?` marks, and what each mark takes: a row's
+    // value (row, index in the row) or, with row -1, a value of the molde (index in `nomesMolde`).
+    struct Texto {
+        QString sql;
+        QList<std::pair<int, int>> marcas;
+        QStringList nomesMolde;
+    };
+    const Texto& texto(int linhas);
 
     Conexao& c_;
     QString molde_;
     QString linha_;
     QStringList nomes_;
     QList<QVariantList> linhas_;
-    QList<std::pair<QString, QVariant>> fixos_;
+    QHash<QString, QVariant> fixos_;
 };
 
-} // namespace cobranca::processamento
+} // namespace cobranca
