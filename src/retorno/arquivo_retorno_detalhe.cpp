@@ -53,7 +53,7 @@ void TF_ArquivoRetornoDetalhe::contarLinhaGravada(const LinhaAdiada& l) {
 std::optional<LinhaLida>
 TF_ArquivoRetornoDetalhe::primeiraLinha(const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
     if (lote) return lote->primeiraLinha(sql, valores);
-    return LoteImportacao(conexao_).primeiraLinha(sql, valores);
+    return lerPrimeiraLinha(conexao_, sql, valores);
 }
 
 QByteArray TF_ArquivoRetornoDetalhe::conteudoArquivo() const {

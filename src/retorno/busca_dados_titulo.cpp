@@ -94,10 +94,10 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     ClientDataset& ds = cdsRetorno;
 
     // 1. The title with its parameters and the account; the account alone when no title has the key.
-    std::optional<LoteImportacao> avulso;
-    LoteImportacao& consultas = lote ? *lote : avulso.emplace(conexao_);
-    std::optional<LinhaLida> lida = consultas.dadosTitulo(TituloReceber, ContaCorrente, ContaCorrenteOriginal,
-                                                          ds.campo("CARTEIRA_BANCO"));
+    const QVariant carteira = ds.campo("CARTEIRA_BANCO");
+    std::optional<LinhaLida> lida =
+        lote ? lote->dadosTitulo(TituloReceber, ContaCorrente, ContaCorrenteOriginal, carteira)
+             : lerDadosTitulo(conexao_, TituloReceber, ContaCorrente, ContaCorrenteOriginal, carteira);
     if (!lida) lida = primeiraLinha(kSqlConta, {{"CONTA", sqlNumero(ContaCorrente)}});
     const bool temLinha = lida.has_value();
     const LinhaLida t = lida.value_or(LinhaLida{});
@@ -118,7 +118,8 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double Con
     //    statement.
     const double ocorrencia = ds.numero("CODIGO_OCORRENCIA");
     const retorno::InstrucaoRetornada retornada =
-        consultas.instrucaoRetornada(qint64(ocorrencia), qint64(registro.CODIGO_BANCO));
+        lote ? lote->instrucaoRetornada(qint64(ocorrencia), qint64(registro.CODIGO_BANCO))
+             : BuscaInstrucaoRetornada(conexao_, qint64(ocorrencia), qint64(registro.CODIGO_BANCO));
     const int instrucao = int(retornada.codigo);
     if (retornada.codigo >= 0 && SetarDadosOcorrencia)
         ds.setCampo("DESCRICAO_OCORRENCIA",

@@ -201,16 +201,7 @@ std::optional<LinhaLida> LoteImportacao::dadosTitulo(double titulo, double conta
         dadosPedidos_.append({titulo, conta, contaOriginal, carteira});
         throw PendenteNoLote{};
     }
-    Consulta q(c_, sqlDadosTitulo(c_.dialeto(), false));
-    q.bind("TITULO", sqlNumero(titulo))
-        .bind("CONTA", sqlNumero(conta))
-        .bind("CONTA_ORIGINAL", sqlNumero(contaOriginal))
-        .bind("CARTEIRA", carteira)
-        .exec();
-    std::optional<LinhaLida> r;
-    if (q.next()) r = LeitorLinhas(q, 0).ler();
-    dados_.insert(k, r);
-    return r;
+    return *dados_.insert(k, lerDadosTitulo(c_, titulo, conta, contaOriginal, carteira));
 }
 
 void LoteImportacao::buscarDados() {
@@ -239,13 +230,25 @@ std::optional<LinhaLida> LoteImportacao::primeiraLinha(const QString& sql,
         k += v.isNull() ? QStringLiteral("\x01") : QString::fromLatin1(v.typeName()) + u':' + v.toString();
     }
     if (const auto it = consultas_.constFind(k); it != consultas_.constEnd()) return *it;
-    Consulta q(c_, sql);
+    return *consultas_.insert(k, lerPrimeiraLinha(c_, sql, valores));
+}
+
+std::optional<LinhaLida> lerPrimeiraLinha(Conexao& c, const QString& sql,
+                                          const QList<QPair<QString, QVariant>>& valores) {
+    Consulta q(c, sql);
     for (const auto& [nome, v] : valores) q.bind(nome, v);
     q.exec();
-    std::optional<LinhaLida> r;
-    if (q.next()) r = LeitorLinhas(q, 0).ler();
-    consultas_.insert(k, r);
-    return r;
+    if (!q.next()) return std::nullopt;
+    return LeitorLinhas(q, 0).ler();
+}
+
+std::optional<LinhaLida> lerDadosTitulo(Conexao& c, double titulo, double conta, double contaOriginal,
+                                        const QVariant& carteira) {
+    return lerPrimeiraLinha(c, sqlDadosTitulo(c.dialeto(), false),
+                            {{"TITULO", sqlNumero(titulo)},
+                             {"CONTA", sqlNumero(conta)},
+                             {"CONTA_ORIGINAL", sqlNumero(contaOriginal)},
+                             {"CARTEIRA", carteira}});
 }
 
 InstrucaoRetornada LoteImportacao::instrucaoRetornada(qint64 ocorrencia, qint64 banco) {

@@ -49,6 +49,13 @@ struct LinhaLida {
     bool nulo(const char* coluna) const { return (*this)[coluna].isNull(); }
 };
 
+// The first row of a statement, read on its own: outside a group, or what a group did not fetch.
+std::optional<LinhaLida> lerPrimeiraLinha(Conexao& c, const QString& sql,
+                                          const QList<QPair<QString, QVariant>>& valores);
+// The completion row of one title (sqlDadosTitulo), read on its own; nullopt when the title does not exist.
+std::optional<LinhaLida> lerDadosTitulo(Conexao& c, double titulo, double conta, double contaOriginal,
+                                        const QVariant& carteira);
+
 // The title-data completion statement: for one title (parameters :TITULO, :CONTA, :CONTA_ORIGINAL,
 // :CARTEIRA) or, `emLote`, for the rows of the JSON parameter :LOTE, each answer led by its row's I.
 QString sqlDadosTitulo(const Dialeto& d, bool emLote);
