@@ -7,7 +7,10 @@
 namespace cobranca {
 
 ComandoEmLote::ComandoEmLote(Conexao& c, QString molde, QString linha)
-    : c_(c), molde_(std::move(molde)), linha_(std::move(linha)), nomes_(Consulta::placeholders(linha_)) {}
+    : c_(c), molde_(std::move(molde)), linha_(std::move(linha)), nomes_(Consulta::placeholders(linha_)) {
+    const qsizetype marcas = marcasSql(linha_).size();
+    while (maximo_ > 1 && maximo_ * marcas > kMarcas) maximo_ /= 2;
+}
 
 void ComandoEmLote::adicionar(QVariantList valores) {
     if (valores.size() != nomes_.size())
@@ -60,7 +63,7 @@ const ComandoEmLote::Texto& ComandoEmLote::texto(int linhas) {
 void ComandoEmLote::executar() {
     qsizetype feitas = 0;
     while (feitas < linhas_.size()) {
-        int n = kMaximo;
+        int n = maximo_;
         while (n > linhas_.size() - feitas) n /= 2;
         const Texto& t = texto(n);
         QVariantList fixos;
@@ -71,9 +74,12 @@ void ComandoEmLote::executar() {
             fixos << *it;
         }
         Consulta q(c_, t.sql);
+        // Read-only access: the rows share their values with the caller's, and writing access would copy
+        // every row.
+        const QList<QVariantList>& linhas = linhas_;
         int posicao = 0;
         for (const auto& [linha, j] : t.marcas)
-            q.bind(posicao++, linha < 0 ? fixos[j] : linhas_[feitas + linha][j]);
+            q.bind(posicao++, linha < 0 ? std::as_const(fixos)[j] : linhas[feitas + linha][j]);
         q.exec();
         feitas += n;
     }

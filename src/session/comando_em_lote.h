@@ -14,8 +14,10 @@ class Conexao;
 
 class ComandoEmLote {
 public:
-    // The largest number of rows in one statement.
+    // The largest number of rows in one statement, and of marks: SQLite's work to compile a statement
+    // grows with the square of its marks, so rows of many columns go fewer at a time.
     static constexpr int kMaximo = 128;
+    static constexpr int kMarcas = 4096;
 
     // `molde`: the statement, with {LINHAS} where the rows' list goes. `linha`: one row, "(… :NOME …)".
     ComandoEmLote(Conexao& c, QString molde, QString linha);
@@ -44,6 +46,7 @@ private:
     QString molde_;
     QString linha_;
     QStringList nomes_;
+    int maximo_ = kMaximo; // rows per statement at most
     QList<QVariantList> linhas_;
     QHash<QString, QVariant> fixos_;
 };
