@@ -7,6 +7,8 @@
 #include "session/erros.h"
 #include "session/utilitarios.h"
 
+#include <QSqlQuery>
+
 using namespace cobranca;
 using namespace teste_processamento;
 
@@ -122,6 +124,51 @@ TEST_P(ComandoEmLoteTeste, MarcaRepetidaEValorDoMolde) {
     EXPECT_EQ(movimentos(c), (QStringList{"2000|M|2000|1.50|2026-01-02|D0", "2001|M|2001|1.50|2026-01-02|D1",
                                           "2002|M|2002|1.50|2026-01-02|D2"}));
     c.rollback();
+}
+
+// SQLite runs the driver's statement itself: every kind of value reaches the table with the storage class
+// and bytes the driver's own binding gives it, nulls of any kind and the empty text told apart.
+TEST_P(ComandoEmLoteTeste, ValoresComoODriverOsGrava) {
+    if (motor() != Motor::SQLite) GTEST_SKIP() << "só o SQLite tem o caminho próprio";
+    Ambiente amb(motor());
+    Conexao& c = *amb.c;
+    {
+        QSqlQuery ddl(c.db());
+        ASSERT_TRUE(ddl.exec("CREATE TEMP TABLE VALORES_TESTE (K INTEGER, V)"));
+    }
+    const QList<QVariant> valores = {
+        QVariant(),
+        Consulta::nulo(QMetaType::LongLong),
+        QVariant(QString()),
+        QVariant(QStringLiteral("")),
+        QVariant(QStringLiteral("ação 'x'")),
+        QVariant(7),
+        QVariant(true),
+        QVariant(qlonglong(9007199254740993LL)),
+        QVariant(2.5),
+        QVariant(100.0),
+        QVariant(QDate(2026, 12, 15)),
+        QVariant(QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5))),
+        QVariant(QByteArray("a\0b", 3)),
+        QVariant(QByteArray()),
+    };
+    const qlonglong n = valores.size();
+    for (qlonglong k = 0; k < n; ++k) {
+        Consulta q(c, "INSERT INTO VALORES_TESTE (K, V) VALUES (:K, :V)");
+        q.bind("K", k).bind("V", valores[k]).exec();
+    }
+    ComandoEmLote lote(c, "INSERT INTO VALORES_TESTE (K, V) VALUES {LINHAS}", "(:K, :V)");
+    for (qlonglong k = 0; k < n; ++k) lote.adicionar({k + n, valores[k]});
+    lote.executar();
+    Consulta q(c, "SELECT K, typeof(V) || ':' || quote(V) FROM VALORES_TESTE ORDER BY K");
+    q.exec();
+    QStringList lidos;
+    while (q.next()) lidos << q.valor(1).toString();
+    ASSERT_EQ(lidos.size(), 2 * n);
+    // The empty text and a blob are stored as such, not as null.
+    EXPECT_EQ(lidos[3], "text:''");
+    EXPECT_EQ(lidos[12], "blob:X'610062'");
+    for (qlonglong k = 0; k < n; ++k) EXPECT_EQ(lidos[n + k], lidos[k]) << "valor " << k;
 }
 
 TEST_P(ComandoEmLoteTeste, ChavesDoLoteEmOrdemDaSequencia) {
