@@ -1,10 +1,12 @@
-// The CNAB 240 import: the file checked, its segments paired, one staged row per title.
+// The CNAB 240 import: the file checked, its segments paired, one staged row per title, a group of titles
+// at a time.
 #include "retorno/leitor_cnab240.h"
 
 #include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
+#include "retorno/grupo_de_linhas.h"
 #include "session/erros.h"
 #include "text/dialogs.h"
 
@@ -76,6 +78,59 @@ QString mensagemDoErro(std::exception_ptr e) {
     return QStringLiteral("erro não identificado");
 }
 
+// The titles of a file staged one by one or a group at a time (GrupoDeLinhas).
+class TitulosCnab240 final : public LeituraDeItens<ItemCnab240> {
+public:
+    TitulosCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorCnab240& c, int banco)
+        : f_(f), c_(c), banco_(banco) {}
+
+    double chaveTitulo(const ItemCnab240& t) const override { return t.valores.chaveTitulo; }
+
+    // The lookups gravarTitulo makes for a title, in its order, without the dataset.
+    void resolver(const ItemCnab240& t) override {
+        const LinhaDetalhe& l = t.valores;
+        const double titulo = f_.LocalizaSequencialTitulo(banco_, l.chaveTitulo, l.nossoNumero, 0);
+        double conta = l.chaveConta, contaOriginal = 0, caucionada = 0;
+        f_.LocalizaChaveConta(banco_, l.numeroConta, l.identificacao, titulo, conta, contaOriginal,
+                              caucionada, 0);
+        // The reader sets no carteira: the row's is the field's empty value.
+        ClientDataset& ds = f_.cdsRetorno;
+        const int coluna = ds.indiceCampo(QStringLiteral("CARTEIRA_BANCO"));
+        f_.lote->dadosTitulo(titulo, conta, contaOriginal,
+                             coluna >= 0 ? ClientDataset::converter(QVariant(), ds.tipoCampo(coluna))
+                                         : QVariant());
+    }
+
+    void gravar(const ItemCnab240& t) override { gravarTitulo(f_, c_, banco_, t); }
+
+    void gravarIsolado(const ItemCnab240& t, GravacaoEmGrupos& gravacao) override {
+        gravacao.iniciarLinha();
+        try {
+            gravarTitulo(f_, c_, banco_, t);
+            gravacao.concluirLinha();
+        } catch (...) {
+            f_.cdsRetorno.cancel();
+            gravacao.desfazerLinha();
+            ++f_.estatistica.linhasCanceladas;
+            aposFalha(t, std::current_exception(), gravacao);
+        }
+    }
+
+    // Nothing of the title is staged; its two lines are noted with what went wrong.
+    void aposFalha(const ItemCnab240& t, std::exception_ptr erro, GravacaoEmGrupos& gravacao) override {
+        registrarNota(f_, gravacao, t.linhaT,
+                      QStringLiteral("Título das linhas %1 e %2 não importado: %3")
+                          .arg(t.linhaT)
+                          .arg(t.linhaU)
+                          .arg(mensagemDoErro(erro)));
+    }
+
+private:
+    TF_ArquivoRetornoDetalhe& f_;
+    const DescritorCnab240& c_;
+    int banco_;
+};
+
 } // namespace
 
 void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
@@ -115,27 +170,19 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     int numero = 0;
     GravacaoEmGrupos gravacao(f);
     for (const auto& [numeroLinha, aviso] : avisos) registrarNota(f, gravacao, numeroLinha, aviso);
+    TitulosCnab240 titulos(f, c, banco);
+    std::optional<GrupoDeLinhas<ItemCnab240>> grupo;
+    if (f.importarEmGrupos) grupo.emplace(f, titulos, gravacao);
     auto processar = [&] {
         for (const ItemCnab240& t : itens) {
             if (t.tipo == ItemCnab240::Ignorada) {
+                // Its note comes after those of the titles before it.
+                if (grupo) grupo->gravar();
                 registrarNota(f, gravacao, t.linhaT, t.nota);
-                continue;
-            }
-            gravacao.iniciarLinha();
-            try {
-                gravarTitulo(f, c, banco, t);
-                gravacao.concluirLinha();
-            } catch (...) {
-                // Nothing of the title is staged; its two lines are noted with what went wrong.
-                const QString motivo = mensagemDoErro(std::current_exception());
-                f.cdsRetorno.cancel();
-                gravacao.desfazerLinha();
-                ++f.estatistica.linhasCanceladas;
-                registrarNota(f, gravacao, t.linhaT,
-                              QStringLiteral("Título das linhas %1 e %2 não importado: %3")
-                                  .arg(t.linhaT)
-                                  .arg(t.linhaU)
-                                  .arg(motivo));
+            } else if (grupo) {
+                grupo->acrescentar(t);
+            } else {
+                titulos.gravarIsolado(t, gravacao);
             }
         }
         itens.clear();
@@ -148,6 +195,7 @@ void lerArquivoCnab240(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d) {
     }
     leitura.fim(itens);
     processar();
+    if (grupo) grupo->gravar();
     gravacao.concluir();
 }
 

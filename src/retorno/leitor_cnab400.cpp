@@ -5,6 +5,7 @@
 #include "retorno/arquivo_texto.h"
 #include "retorno/conversoes.h"
 #include "retorno/gravacao_em_grupos.h"
+#include "retorno/grupo_de_linhas.h"
 #include "retorno/sql_retorno.h"
 #include "session/consulta.h"
 #include "session/erros.h"
@@ -215,109 +216,22 @@ void gravarIsolada(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const 
     registrarErroAposGravar(f, d, detalhe, gravacao);
 }
 
-// Lines staged a group at a time: the group's lookups in a few statements (LoteImportacao), its rows in
-// multi-row inserts, the whole group in one savepoint. A group that fails in the database goes back
-// whole and its lines are staged again one by one, each in its own savepoint, as gravarIsolada does, so
-// what a line stages never depends on the lines around it.
-class GrupoDeLinhas {
+// A detail line with the reading state it was read in.
+struct LinhaLidaDoArquivo {
+    LinhaDetalhe detalhe;
+    EstadoLeitura estado;
+};
+
+class LinhasCnab400 final : public LeituraDeItens<LinhaLidaDoArquivo> {
 public:
-    static constexpr int kLinhas = 500;
+    LinhasCnab400(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const ContaArquivo& conta)
+        : f_(f), d_(d), conta_(conta) {}
 
-    GrupoDeLinhas(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& d, const ContaArquivo& conta,
-                  GravacaoEmGrupos& gravacao)
-        : f_(f), d_(d), conta_(conta), gravacao_(gravacao) {
-        linhas_.reserve(kLinhas);
-    }
-    ~GrupoDeLinhas() { soltar(); }
-
-    void acrescentar(const LinhaDetalhe& l, const EstadoLeitura& estado) {
-        linhas_.push_back({l, estado});
-        if (int(linhas_.size()) >= kLinhas) gravar();
-    }
-
-    void gravar() {
-        if (linhas_.empty()) return;
-        gravacao_.iniciarLinha();
-        bool refazer = false;
-        int canceladas = 0;
-        try {
-            prender();
-            f_.lote->reservarIds(int(linhas_.size()));
-            resolver();
-            for (const auto& [l, estado] : linhas_) {
-                try {
-                    f_.cdsRetorno.append();
-                    gravarDetalhe(f_, d_, estado, conta_, l);
-                } catch (const ErroBanco&) {
-                    throw;
-                } catch (...) {
-                    f_.cdsRetorno.cancel();
-                    ++canceladas;
-                }
-            }
-            f_.cdsRetorno.gravarAdiadas();
-        } catch (...) {
-            refazer = true;
-        }
-        const std::vector<TF_ArquivoRetornoDetalhe::LinhaAdiada> gravadas = std::move(f_.linhasAdiadas);
-        const auto mensagens = std::move(f_.mensagensRetidas);
-        soltar();
-        if (refazer) {
-            gravacao_.desfazerLinha();
-            for (const auto& [l, estado] : linhas_) gravarIsolada(f_, d_, estado, conta_, l, gravacao_);
-        } else {
-            gravacao_.concluirLinha();
-            if (mensagens)
-                for (const auto& [texto, tipo] : *mensagens) f_.ExibeMensagem(texto, tipo);
-            f_.estatistica.linhasCanceladas += canceladas;
-            for (const auto& g : gravadas) f_.contarLinhaGravada(g);
-            for (const auto& [l, estado] : linhas_) registrarErroAposGravar(f_, d_, l, gravacao_);
-        }
-        linhas_.clear();
-    }
-
-private:
-    // The group's lookups and held-back inserts, for the length of one attempt.
-    void prender() {
-        f_.lote = std::make_unique<LoteImportacao>(f_.conexao());
-        f_.linhasAdiadas.clear();
-        f_.mensagensRetidas.emplace();
-        f_.cdsRetorno.definirInsercoesAdiadas(true);
-    }
-    void soltar() {
-        if (f_.cdsRetorno.estado() == ClientDataset::Estado::Insercao) f_.cdsRetorno.cancel();
-        f_.cdsRetorno.definirInsercoesAdiadas(false);
-        f_.cdsRetorno.descartarAdiadas();
-        f_.linhasAdiadas.clear();
-        f_.mensagensRetidas.reset();
-        f_.lote.reset();
-    }
-
-    // The rounds: each line asks what it needs until nothing new is asked.
-    void resolver() {
-        LoteImportacao& lote = *f_.lote;
-        // The keys the lines carry are known before any round.
-        for (const auto& [l, estado] : linhas_)
-            if (l.chaveTitulo > 0 && inteiro(l.chaveTitulo)) lote.pedirTitulo(qint64(l.chaveTitulo));
-        lote.buscarPendentes();
-        std::vector<bool> pendente(linhas_.size(), true);
-        for (int rodada = 0; rodada < 5; ++rodada) {
-            lote.coletando = true;
-            for (size_t i = 0; i < linhas_.size(); ++i) {
-                if (!pendente[i]) continue;
-                try {
-                    resolverLinha(linhas_[i].first);
-                    pendente[i] = false;
-                } catch (const PendenteNoLote&) {
-                }
-            }
-            lote.coletando = false;
-            if (!lote.buscarPendentes()) break;
-        }
-    }
+    double chaveTitulo(const LinhaLidaDoArquivo& l) const override { return l.detalhe.chaveTitulo; }
 
     // The lookups gravarDetalhe makes for a line, in its order, without the dataset.
-    void resolverLinha(const LinhaDetalhe& l) {
+    void resolver(const LinhaLidaDoArquivo& item) override {
+        const LinhaDetalhe& l = item.detalhe;
         ClientDataset& ds = f_.cdsRetorno;
         const double titulo = localizarTitulo(f_, d_, l, conta_.sequencial, false);
         const ContaLocalizada c = localizarConta(f_, d_, conta_, l, titulo);
@@ -331,11 +245,23 @@ private:
         f_.lote->dadosTitulo(titulo, c.conta, c.original, carteira);
     }
 
+    void gravar(const LinhaLidaDoArquivo& l) override {
+        f_.cdsRetorno.append();
+        gravarDetalhe(f_, d_, l.estado, conta_, l.detalhe);
+    }
+
+    void gravarIsolado(const LinhaLidaDoArquivo& l, GravacaoEmGrupos& gravacao) override {
+        gravarIsolada(f_, d_, l.estado, conta_, l.detalhe, gravacao);
+    }
+
+    void aposGravar(const LinhaLidaDoArquivo& l, GravacaoEmGrupos& gravacao) override {
+        registrarErroAposGravar(f_, d_, l.detalhe, gravacao);
+    }
+
+private:
     TF_ArquivoRetornoDetalhe& f_;
     const DescritorLeitor& d_;
     const ContaArquivo& conta_;
-    GravacaoEmGrupos& gravacao_;
-    std::vector<std::pair<LinhaDetalhe, EstadoLeitura>> linhas_;
 };
 
 } // namespace
@@ -413,14 +339,15 @@ void lerArquivo(TF_ArquivoRetornoDetalhe& f, const DescritorLeitor& descritor) {
     // A view into the file's bytes, good until the next line is read; the details keep their own values.
     QByteArrayView linha;
     GravacaoEmGrupos gravacao(f);
-    std::optional<GrupoDeLinhas> grupo;
-    if (f.importarEmGrupos) grupo.emplace(f, d, conta, gravacao);
+    LinhasCnab400 leitura(f, d, conta);
+    std::optional<GrupoDeLinhas<LinhaLidaDoArquivo>> grupo;
+    if (f.importarEmGrupos) grupo.emplace(f, leitura, gravacao);
     while (arquivo.lerLinha(linha)) {
         progresso.avancar();
         ++f.estatistica.linhasLidas;
         if (interpretarLinha(d, linha, estado, detalhe, estado.anoAtual) != TipoLinha::Detalhe) continue;
         if (grupo)
-            grupo->acrescentar(detalhe, estado);
+            grupo->acrescentar({detalhe, estado});
         else
             gravarIsolada(f, d, estado, conta, detalhe, gravacao);
     }

@@ -267,6 +267,62 @@ TEST_P(LeitoresCnab240, TituloQueFalhaNaoDeixaNada) {
     EXPECT_TRUE(n[0].startsWith("5: Título das linhas 5 e 6 não importado: ")) << n[0].toStdString();
 }
 
+// A file staged a group of titles at a time stages the same rows, counts, notes and messages as the same
+// file staged title by title: two whole groups and part of a third, with titles found and not found,
+// accounts with a rule and caucionada, a title that fails (noted after its group) and segments the
+// reader ignores between them (noted in their place).
+TEST_P(LeitoresCnab240, MesmasLinhasEmGruposQueTituloATitulo) {
+    std::vector<Titulo> variantes(8);
+    variantes[1].titulo = 999999;
+    variantes[2].titulo = 0, variantes[2].nossoNumero = "77";
+    variantes[3].titulo = TituloDesconto, variantes[3].pago = 9000;
+    variantes[4].titulo = TituloAbatimento;
+    variantes[5].conta = ContaCaucionada, variantes[5].movimento = "99999999";
+    variantes[6].conta = ContaComRegra, variantes[6].ocorrencia = 2;
+    variantes[7].titulo = TituloBaixado, variantes[7].ocorrencia = 99;
+    const QString banco = "237";
+    QStringList linhas{cabecalhoArquivo(banco), cabecalhoLote(banco)};
+    int s = 0;
+    for (int i = 0; i < 1100; ++i) {
+        if (i % 300 == 150) linhas << registro240(banco, u'3').numero(9, 13, ++s).em(14, "Y");
+        const Titulo& t = variantes[size_t(i) % variantes.size()];
+        linhas << t.t(banco, ++s);
+        linhas << t.u(banco, ++s);
+    }
+    linhas << trailerLote(banco, s + 2) << trailerArquivo(banco, s + 4);
+
+    struct Lido {
+        QList<QVariantMap> linhas;
+        QStringList notas, mensagens;
+        int cancelados = 0;
+    };
+    auto importar = [&](bool grupos) {
+        emGrupos = grupos;
+        ler(kGenerico, 237, linhas);
+        EXPECT_FALSE(recusado);
+        Lido r{linhasGravadas(), notas(), {}, cancelados};
+        for (QVariantMap& m : r.linhas) m.remove("ID_ARQUIVO_RETORNO");
+        for (const auto& e : dialogos->exibidas) r.mensagens << e.texto;
+        executar("DELETE FROM NORVA_FIN.LOG_RETORNO_ERRO");
+        return r;
+    };
+    const Lido grupos = importar(true);
+    const Lido titulos = importar(false);
+    ASSERT_EQ(grupos.linhas.size(), titulos.linhas.size());
+    for (qsizetype i = 0; i < grupos.linhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (auto it = titulos.linhas[i].begin(); it != titulos.linhas[i].end(); ++it)
+            EXPECT_EQ(grupos.linhas[i].value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(grupos.notas, titulos.notas);
+    EXPECT_EQ(grupos.mensagens, titulos.mensagens);
+    EXPECT_EQ(grupos.cancelados, titulos.cancelados);
+    // The variants did take their ways: a title left out and noted, segments noted.
+    EXPECT_EQ(titulos.cancelados, 137); // every eighth title from the fifth on
+    EXPECT_EQ(titulos.linhas.size(), 1100 - titulos.cancelados);
+    EXPECT_EQ(titulos.notas.size(), titulos.cancelados + 4);
+}
+
 // Real files cut the blanks at the end of their records or add one: what lies within the fields counts.
 TEST_P(LeitoresCnab240, BrancosNoFimDosRegistros) {
     QStringList l = arquivo240("237", {Titulo{}});
