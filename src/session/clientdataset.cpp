@@ -372,17 +372,9 @@ void ClientDataset::post() {
     const bool insercao = estado_ == Estado::Insercao;
     if (!tabela_.isEmpty()) {
         try {
-            if (insercao && adiar_) {
-                Adiada a;
-                for (int i = 0; i < int(campos_.size()); ++i) {
-                    if (campos_[i].somenteLeitura || !mexidos_[i]) continue;
-                    a.colunas.push_back(i);
-                    a.valores.append(paraBind(buffer_[i], campos_[i].tipo));
-                }
-                if (a.colunas.empty())
-                    throw Erro(QStringLiteral("Nenhum campo informado para %1.").arg(tabela_));
-                adiadas_.push_back(std::move(a));
-            } else if (insercao)
+            if (insercao && adiar_)
+                adiadas_.push_back(insercaoAtual());
+            else if (insercao)
                 gravarInsercao();
             else
                 gravarAlteracao();
@@ -469,20 +461,28 @@ QList<int> ClientDataset::colunasChave() const {
     return r;
 }
 
-void ClientDataset::gravarInsercao() {
-    QStringList colunas, valores;
-    QList<int> indices;
+// The fields an insert writes (set and not read-only) with their values as bound.
+ClientDataset::Adiada ClientDataset::insercaoAtual() const {
+    Adiada a;
     for (int i = 0; i < int(campos_.size()); ++i) {
         if (campos_[i].somenteLeitura || !mexidos_[i]) continue;
-        colunas << campos_[i].nome;
-        valores << QStringLiteral(":p%1").arg(indices.size());
-        indices << i;
+        a.colunas.push_back(i);
+        a.valores.append(paraBind(buffer_[i], campos_[i].tipo));
     }
-    if (indices.isEmpty()) throw Erro(QStringLiteral("Nenhum campo informado para %1.").arg(tabela_));
+    if (a.colunas.empty()) throw Erro(QStringLiteral("Nenhum campo informado para %1.").arg(tabela_));
+    return a;
+}
+
+void ClientDataset::gravarInsercao() {
+    const Adiada a = insercaoAtual();
+    QStringList colunas, valores;
+    for (size_t j = 0; j < a.colunas.size(); ++j) {
+        colunas << campos_[a.colunas[j]].nome;
+        valores << QStringLiteral(":p%1").arg(j);
+    }
     Consulta q(conexao_, "INSERT INTO " + tabela_ + " (" + colunas.join(", ") + ") VALUES (" +
                              valores.join(", ") + ")");
-    for (int j = 0; j < indices.size(); ++j)
-        q.bind(QStringLiteral("p%1").arg(j), paraBind(buffer_[indices[j]], campos_[indices[j]].tipo));
+    for (qsizetype j = 0; j < a.valores.size(); ++j) q.bind(QStringLiteral("p%1").arg(j), a.valores[j]);
     q.exec();
 }
 

@@ -142,6 +142,7 @@ private:
         std::vector<int> colunas;
         QList<QVariant> valores;
     };
+    Adiada insercaoAtual() const;
     void gravarInsercoes(const Adiada* primeira, int quantas);
     void gravarAlteracao();
     void gravarExclusao();

@@ -38,7 +38,6 @@ public:
     virtual QString tabelaDeRotina(const QString& nomeHost, const QString& argumentos) const {
         return rotina(nomeHost) + "(" + argumentos + ")";
     }
-    // Appended to a SELECT that must lock the rows it reads until the transaction ends.
     // A derived table of whole numbers (or nulls) from a JSON array of arrays bound to `parametro`, one
     // row per inner array, its columns named `colunas` in order: the values of a batch in one parameter.
     virtual QString linhasDeJson(const QString& parametro, const QStringList& colunas) const = 0;
@@ -48,6 +47,7 @@ public:
     // `blocoContiguo`, the last of a contiguous block (the sequence is a row the transaction holds).
     virtual QString proximosValores(const QString& sequencia, const QString& quantos) const = 0;
     virtual bool blocoContiguo() const { return false; }
+    // Appended to a SELECT that must lock the rows it reads until the transaction ends.
     virtual QString bloqueioLinhas() const { return QStringLiteral(" FOR UPDATE"); }
     // The same, failing at once (the busy error) when another session holds one of the rows.
     virtual QString bloqueioLinhasSemEspera() const { return bloqueioLinhas() + QStringLiteral(" NOWAIT"); }
